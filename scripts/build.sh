@@ -1,0 +1,6 @@
+#!/bin/sh
+# Configures (once) and builds into ./build with Ninja.
+set -eu
+cd "$(dirname "$0")/.."
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build

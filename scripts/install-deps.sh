@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs, from Debian's packages, everything needed to build, run, test and benchmark.
+set -eu
+PACKAGES="
+cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-l10n-tools
+qcoro-qt6-dev libsimpleini-dev libicu-dev
+xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core
+libbenchmark-dev hyperfine
+"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi

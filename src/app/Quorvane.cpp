@@ -1,0 +1,29 @@
+// The program's entry: the application, its services and its windows.
+#include "platform/AppPaths.h"
+#include "platform/Services.h"
+#include "platform/linux/LinuxConnectivity.h"
+#include "platform/linux/QtClipboardWatcher.h"
+#include "platform/linux/QtDialogs.h"
+#include "ui/Main.h"
+
+#include <QApplication>
+#include <QNetworkProxyFactory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    using namespace quorvane;
+    const AppPaths paths = AppPaths::forRunningProgram();
+    QtDialogs dialogs;
+    LinuxConnectivity connectivity;
+    QtClipboardWatcher clipboard;
+    Services services{dialogs, connectivity, clipboard, paths};
+
+    TForm1 mainWindow(services);
+    mainWindow.FormCreate();
+    mainWindow.show();
+    return app.exec();
+}

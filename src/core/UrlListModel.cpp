@@ -1,0 +1,124 @@
+#include "core/UrlListModel.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+int UrlListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant UrlListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const Item &item = m_items[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::AccessibleTextRole:
+        return item.text;
+    case Qt::CheckStateRole:
+        return item.checked ? Qt::Checked : Qt::Unchecked;
+    default:
+        return {};
+    }
+}
+
+bool UrlListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= count())
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags UrlListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+        | Qt::ItemNeverHasChildren;
+}
+
+QStringList UrlListModel::texts() const
+{
+    QStringList result;
+    result.reserve(count());
+    for (const Item &item : m_items)
+        result.append(item.text);
+    return result;
+}
+
+void UrlListModel::setChecked(int row, bool checked)
+{
+    Item &item = m_items[size_t(row)];
+    if (item.checked == checked)
+        return;
+    item.checked = checked;
+    m_checkedCount += checked ? 1 : -1;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::CheckStateRole});
+    emit checksChanged();
+}
+
+void UrlListModel::setAllChecked(bool checked)
+{
+    if (m_items.empty())
+        return;
+    for (Item &item : m_items)
+        item.checked = checked;
+    m_checkedCount = checked ? count() : 0;
+    emit dataChanged(index(0), index(count() - 1), {Qt::CheckStateRole});
+    emit checksChanged();
+}
+
+void UrlListModel::append(const QString &text) { append(QStringList{text}); }
+
+void UrlListModel::append(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    beginInsertRows({}, count(), count() + int(texts.size()) - 1);
+    m_items.reserve(m_items.size() + size_t(texts.size()));
+    for (const QString &text : texts)
+        m_items.push_back({text, false});
+    endInsertRows();
+}
+
+void UrlListModel::replaceAll(const QStringList &texts)
+{
+    const bool hadChecks = m_checkedCount > 0;
+    beginResetModel();
+    m_items.clear();
+    m_items.reserve(size_t(texts.size()));
+    for (const QString &text : texts)
+        m_items.push_back({text, false});
+    m_checkedCount = 0;
+    endResetModel();
+    if (hadChecks)
+        emit checksChanged();
+}
+
+int UrlListModel::removeChecked(int *followRow)
+{
+    if (m_checkedCount == 0)
+        return 0;
+    const int removed = m_checkedCount;
+    if (followRow && *followRow >= 0 && *followRow < count()) {
+        const int row = *followRow;
+        const auto before = std::count_if(m_items.begin(), m_items.begin() + row,
+                                          [](const Item &item) { return item.checked; });
+        *followRow = m_items[size_t(row)].checked ? -1 : row - int(before);
+    }
+    // One reset instead of a removal signal per item keeps this fast on long lists.
+    beginResetModel();
+    std::erase_if(m_items, [](const Item &item) { return item.checked; });
+    m_checkedCount = 0;
+    endResetModel();
+    emit checksChanged();
+    return removed;
+}
+
+} // namespace quorvane

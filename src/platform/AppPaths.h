@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvane {
+
+// Every file location of the program. The program's folder is the executable's folder
+// when it is writable, else the per-user data folder; tests give a folder of their own.
+class AppPaths {
+public:
+    explicit AppPaths(const QString &programFolder,
+                      const QString &programName = QStringLiteral("quorvane"));
+    static AppPaths forRunningProgram();
+
+    // Ends with a path delimiter.
+    QString programFolder() const { return m_folder; }
+    QString programName() const { return m_name; }
+    QString defaultListFile() const { return m_folder + m_name + QStringLiteral(".list"); }
+    QString preferencesFile() const { return m_folder + m_name + QStringLiteral(".ini"); }
+    QString historyFile() const { return m_folder + QStringLiteral("Capture History.csv"); }
+
+private:
+    QString m_folder;
+    QString m_name;
+};
+
+} // namespace quorvane

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/CaptureOrigin.h"
+#include "core/UrlProbe.h"
+#include "platform/Services.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace quorvane {
+
+class PanelStatusBar;
+class UrlListModel;
+
+inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
+
+// The main window: the captured URL list, its commands and the program's options.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(Services &services, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Start-up sequence; clipboard changes are captured once it has run.
+    void FormCreate();
+
+    // --- Program-wide state ---
+    bool StartingUp = true;
+    bool ListModified = false;
+    QString LastValidURL;
+    QString DefaultListFile;
+
+    UrlProbe &probe() { return m_probe; }
+    UrlListModel &urlList() { return *m_urlList; }
+
+    // --- Captured URL list ---
+    QString listState() const;
+    void setListState(const QString &state);
+    void CheckListBoxURLClick();
+    void CheckListBoxURLClickCheck();
+    void cyAdvSpeedButton2Click();
+    void cyAdvSpeedButton3Click();
+    void cyDeleteCheckedClick();
+    // Sorts the captured list (dropping duplicates) and refreshes its buttons.
+    void sortCapturedList();
+
+    // --- Clipboard capture ---
+    QCoro::Task<> WMDrawClipboard();
+    void CBMonClipboardClick();
+    void MonClipboardClick();
+    void CBValidateClipboardURLClick();
+    void ValidateClipboardURLClick();
+    void AddHistoryRecord(const QString &url, CaptureOrigin origin);
+
+    // --- Controls, by design name ---
+    QTabWidget *PageControl1;
+    QWidget *TabSheetURLCapture;
+    QWidget *TabSheetOptions;
+    QWidget *Panel1;
+    QToolButton *cyNewList, *cySaveList, *cySaveListAs, *cyReloadList, *cyLoadList,
+        *cyAdvSpeedButton2, *cyAdvSpeedButton3, *cyDeleteChecked, *cyNavigateURL,
+        *cyValidateCheckedURL, *cyAdvSpeedButton6, *cyAdvSpeedButton8, *cyAdvSpeedButton1;
+    QFrame *PanelValidate;
+    QPlainTextEdit *Memo1;
+    QListView *CheckListBoxURL;
+    QWidget *PanelOptions;
+    QToolButton *cySaveOptions, *cyReloadOptions, *cyResetOptions, *cyAdvSpeedButton5,
+        *cyShowCaptureHistory, *cyDownloadUpdate, *cyAdvSpeedButton4;
+    QCheckBox *CBMonClipboard, *CBOValidateURL, *CBOValidateChecked, *CBDeleteInvalidURL,
+        *CBValidateClipboardURL, *CBSave, *CBLoadDefaultList, *CBMinimize, *CBSaveHistory,
+        *CBLoadHistory;
+    QGroupBox *RGURLList;
+    QButtonGroup *RGURLListButtons;
+    QComboBox *CBBTheme;
+    QPushButton *Button1;
+    QLineEdit *Edit1;
+    QLabel *HintPanel;
+    PanelStatusBar *SBMain;
+    QSystemTrayIcon *TrayIcon1;
+    QMenu *PopupMenu1;
+    QAction *RestoreQuorvane1, *MonClipboard, *ValidateClipboardURL, *Showcapture,
+        *Capturehistory1, *Alldriveinformation1, *StartMinimised, *ExitToTray, *Exit1;
+    QTimer *Timer1, *Timer2;
+
+signals:
+    // One run of the capture pipeline ended (captured, rejected or gated).
+    void captureFinished();
+    // The tray balloon was asked to show.
+    void balloonShown(const QString &title, const QString &text);
+
+private:
+    void buildCapturePage();
+    void buildOptionsPage();
+    void buildTrayMenu();
+    void connectCapture();
+    void showBalloon(const QString &title, const QString &text);
+
+    Services &m_services;
+    UrlProbe m_probe;
+    UrlListModel *m_urlList;
+};
+
+} // namespace quorvane

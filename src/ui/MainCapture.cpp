@@ -1,0 +1,176 @@
+// The captured URL list and the clipboard capture of the main window.
+#include "ui/Main.h"
+
+#include "core/SortURLList.h"
+#include "core/UrlListModel.h"
+#include "platform/ClipboardWatcher.h"
+#include "ui/PanelStatusBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kListStatePanel = 1;
+constexpr int kMonitorPanel = 3;
+
+// The text up to the first line break, or all of it.
+QString firstLine(const QString &text)
+{
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? text : text.left(end);
+}
+
+} // namespace
+
+void TForm1::connectCapture()
+{
+    connect(m_urlList, &UrlListModel::checksChanged, this, &TForm1::CheckListBoxURLClickCheck);
+    connect(CheckListBoxURL->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TForm1::CheckListBoxURLClick);
+    connect(m_urlList, &QAbstractItemModel::modelReset, this, &TForm1::CheckListBoxURLClickCheck);
+    connect(cyAdvSpeedButton2, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton2Click);
+    connect(cyAdvSpeedButton3, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton3Click);
+    connect(cyDeleteChecked, &QToolButton::clicked, this, &TForm1::cyDeleteCheckedClick);
+
+    connect(CBMonClipboard, &QCheckBox::toggled, this, &TForm1::CBMonClipboardClick);
+    connect(MonClipboard, &QAction::triggered, this, &TForm1::MonClipboardClick);
+    connect(CBValidateClipboardURL, &QCheckBox::toggled, this, &TForm1::CBValidateClipboardURLClick);
+    connect(ValidateClipboardURL, &QAction::triggered, this, &TForm1::ValidateClipboardURLClick);
+    connect(&m_services.clipboard, &ClipboardWatcher::changed, this, [this] { WMDrawClipboard(); });
+    m_probe.ValidateClipboard = CBValidateClipboardURL->isChecked();
+}
+
+QString TForm1::listState() const { return SBMain->panelText(kListStatePanel); }
+
+void TForm1::setListState(const QString &state) { SBMain->setPanelText(kListStatePanel, state); }
+
+void TForm1::CheckListBoxURLClick()
+{
+    cyNavigateURL->setEnabled(CheckListBoxURL->selectionModel()->hasSelection());
+}
+
+void TForm1::CheckListBoxURLClickCheck()
+{
+    const bool anyTicked = m_urlList->checkedCount() > 0;
+    cyDeleteChecked->setEnabled(anyTicked);
+    cyValidateCheckedURL->setEnabled(anyTicked);
+    CheckListBoxURLClick();
+}
+
+void TForm1::cyAdvSpeedButton2Click()
+{
+    m_urlList->setAllChecked(true);
+    CheckListBoxURLClickCheck();
+}
+
+void TForm1::cyAdvSpeedButton3Click()
+{
+    m_urlList->setAllChecked(false);
+    CheckListBoxURLClickCheck();
+}
+
+void TForm1::cyDeleteCheckedClick()
+{
+    const QModelIndexList selected = CheckListBoxURL->selectionModel()->selectedIndexes();
+    int selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    if (m_urlList->removeChecked(&selectedRow) == 0)
+        return;
+    const bool validateEnabled = cyValidateCheckedURL->isEnabled();
+    ListModified = !m_urlList->isEmpty();
+    setListState(ListModified ? QStringLiteral("Modified") : QStringLiteral("New"));
+    if (selectedRow >= 0)
+        CheckListBoxURL->setCurrentIndex(m_urlList->index(selectedRow));
+    cyNavigateURL->setEnabled(selectedRow >= 0);
+    cyDeleteChecked->setEnabled(false);
+    cyValidateCheckedURL->setEnabled(validateEnabled);
+}
+
+void TForm1::sortCapturedList()
+{
+    SortURLList(*m_urlList);
+    CheckListBoxURL->selectionModel()->clear();
+    CheckListBoxURLClickCheck();
+}
+
+QCoro::Task<> TForm1::WMDrawClipboard()
+{
+    QPointer<TForm1> self(this);
+    const ClipboardContent content = StartingUp || !CBMonClipboard->isChecked()
+        ? ClipboardContent{}
+        : m_services.clipboard.current();
+    if (!content.hasText || content.secret) {
+        emit captureFinished();
+        co_return;
+    }
+    Memo1->setPlainText(content.text);
+    const QString CaptureText = firstLine(content.text);
+
+    const ProbeResult result = co_await m_probe.CheckURL(CaptureText);
+    if (!self)
+        co_return;
+    if (result.accepted) {
+        AddHistoryRecord(CaptureText, CaptureOrigin::Clipboard);
+        if (Showcapture->isChecked())
+            showBalloon(QStringLiteral("Captured URL"), CaptureText);
+        m_urlList->append(CaptureText);
+        LastValidURL = CaptureText;
+        ListModified = true;
+        setListState(QStringLiteral("Modified"));
+        sortCapturedList();
+    } else {
+        Memo1->setPlainText(LastValidURL.isEmpty() ? kNoPreviousURL : LastValidURL);
+    }
+    emit captureFinished();
+}
+
+void TForm1::CBMonClipboardClick()
+{
+    const bool on = CBMonClipboard->isChecked();
+    SBMain->setPanelText(kMonitorPanel, on ? QStringLiteral("Yes") : QStringLiteral("No"));
+    MonClipboard->setChecked(on);
+}
+
+void TForm1::MonClipboardClick()
+{
+    // The action has already inverted its check mark.
+    const bool on = MonClipboard->isChecked();
+    SBMain->setPanelText(kMonitorPanel, on ? QStringLiteral("Yes") : QStringLiteral("No"));
+    CBMonClipboard->setChecked(on);
+}
+
+void TForm1::CBValidateClipboardURLClick()
+{
+    m_probe.ValidateClipboard = CBValidateClipboardURL->isChecked();
+    ValidateClipboardURL->setChecked(m_probe.ValidateClipboard);
+}
+
+void TForm1::ValidateClipboardURLClick()
+{
+    CBValidateClipboardURL->setChecked(ValidateClipboardURL->isChecked());
+    m_probe.ValidateClipboard = CBValidateClipboardURL->isChecked();
+}
+
+void TForm1::AddHistoryRecord(const QString &url, CaptureOrigin origin)
+{
+    // Recorded by the capture history once it exists.
+    Q_UNUSED(url);
+    Q_UNUSED(origin);
+}
+
+void TForm1::showBalloon(const QString &title, const QString &text)
+{
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information);
+    emit balloonShown(title, text);
+}
+
+} // namespace quorvane

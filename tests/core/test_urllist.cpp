@@ -1,0 +1,96 @@
+#include "core/SortURLList.h"
+#include "core/UrlListModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quorvane;
+
+class TestUrlList : public QObject {
+    Q_OBJECT
+private slots:
+    void sorts_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty") << QStringList{} << QStringList{};
+        QTest::newRow("ascending, ignoring case")
+            << QStringList{"http://b.org", "HTTP://A.org", "http://c.org"}
+            << QStringList{"HTTP://A.org", "http://b.org", "http://c.org"};
+        QTest::newRow("letter-case duplicate keeps the first spelling")
+            << QStringList{"http://Example.com", "http://z.net", "http://EXAMPLE.COM", "http://example.com"}
+            << QStringList{"http://Example.com", "http://z.net"};
+        QTest::newRow("exact duplicates")
+            << QStringList{"b", "a", "b", "a"} << QStringList{"a", "b"};
+        QTest::newRow("non-ASCII collates by letter, not code point")
+            << QStringList{"http://zeta.org", "http://\u00e9tude.fr", "http://ecole.fr"}
+            << QStringList{"http://ecole.fr", "http://\u00e9tude.fr", "http://zeta.org"};
+        QTest::newRow("empty text kept once") << QStringList{"x", "", ""} << QStringList{"", "x"};
+    }
+    void sorts()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        UrlListModel list;
+        list.append(before);
+        SortURLList(list, collator());
+        QCOMPARE(list.texts(), after);
+    }
+
+    void sortClearsEveryTick()
+    {
+        UrlListModel list;
+        list.append(QStringList{"c", "b", "a"});
+        list.setChecked(0, true);
+        list.setChecked(2, true);
+        QSignalSpy checks(&list, &UrlListModel::checksChanged);
+        SortURLList(list, collator());
+        QCOMPARE(list.checkedCount(), 0);
+        for (int i = 0; i < list.count(); ++i)
+            QVERIFY(!list.isChecked(i));
+        QCOMPARE(checks.count(), 1);
+    }
+
+    void removesTickedItemsAndFollowsTheSelection()
+    {
+        UrlListModel list;
+        list.append(QStringList{"a", "b", "c", "d", "e"});
+        list.setChecked(0, true);
+        list.setChecked(2, true);
+        int selected = 3;
+        QCOMPARE(list.removeChecked(&selected), 2);
+        QCOMPARE(list.texts(), (QStringList{"b", "d", "e"}));
+        QCOMPARE(selected, 1);
+
+        list.setChecked(1, true);
+        selected = 1;
+        list.removeChecked(&selected);
+        QCOMPARE(selected, -1);
+        QCOMPARE(list.removeChecked(), 0);
+    }
+
+    void tickMarksGoThroughTheModel()
+    {
+        UrlListModel list;
+        list.append(QStringList{"a", "b"});
+        QVERIFY(list.flags(list.index(0)).testFlag(Qt::ItemIsUserCheckable));
+        QVERIFY(list.setData(list.index(1), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(list.checkedCount(), 1);
+        QCOMPARE(list.data(list.index(1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        list.setAllChecked(true);
+        QCOMPARE(list.checkedCount(), 2);
+        list.setAllChecked(false);
+        QCOMPARE(list.checkedCount(), 0);
+    }
+
+private:
+    static QCollator collator()
+    {
+        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUrlList)
+#include "test_urllist.moc"

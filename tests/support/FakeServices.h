@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/AppPaths.h"
+#include "platform/ClipboardWatcher.h"
+#include "platform/Connectivity.h"
+#include "platform/Services.h"
+
+#include "FakeDialogs.h"
+
+#include <QTemporaryDir>
+
+namespace quorvane::test {
+
+class FakeConnectivity : public Connectivity {
+public:
+    bool online = true;
+    bool isInternetConnected() const override { return online; }
+};
+
+class FakeClipboard : public ClipboardWatcher {
+public:
+    ClipboardContent content;
+    ClipboardContent current() const override { return content; }
+    // Another program copied something.
+    void copy(const QString &text, bool secret = false)
+    {
+        content = {!secret, secret ? QString() : text, secret};
+        emit changed();
+    }
+    void copyNonText()
+    {
+        content = {};
+        emit changed();
+    }
+};
+
+// Fake services over a temporary program folder.
+struct FakeServices {
+    QTemporaryDir folder;
+    FakeDialogs dialogs;
+    FakeConnectivity connectivity;
+    FakeClipboard clipboard;
+    AppPaths paths{folder.path()};
+    Services services{dialogs, connectivity, clipboard, paths};
+};
+
+} // namespace quorvane::test

@@ -1,0 +1,224 @@
+#include "ui/Main.h"
+
+#include "core/UrlListModel.h"
+#include "ui/PanelStatusBar.h"
+
+#include "FakeServices.h"
+#include "HttpTestServer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+class TestMainCapture : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        FakeServices fake;
+        HttpTestServer server;
+        TForm1 form{fake.services};
+        Fixture()
+        {
+            server.answer("/ok", {200, {}, {}});
+            server.answer("/ok2", {200, {}, {}});
+            server.answer("/gone", {404, {}, {}});
+            server.answer("/slow", {200, {}, {}, false, 300});
+            form.FormCreate();
+        }
+        // Copies and waits until the capture it started has ended.
+        void copy(const QString &text, bool secret = false)
+        {
+            QSignalSpy done(&form, &TForm1::captureFinished);
+            fake.clipboard.copy(text, secret);
+            if (done.isEmpty())
+                QVERIFY(done.wait(10000));
+        }
+        QStringList list() const { return const_cast<TForm1 &>(form).urlList().texts(); }
+        QString memo() const { return form.Memo1->toPlainText(); }
+    };
+
+private slots:
+    void acceptedCaptureIsListedSortedAndAnnounced()
+    {
+        Fixture f;
+        QSignalSpy balloons(&f.form, &TForm1::balloonShown);
+        const QString url = f.server.url("/ok");
+        f.copy(url + QStringLiteral("\r\nsecond line\nthird"));
+        QCOMPARE(f.list(), QStringList{url});
+        QCOMPARE(f.form.LastValidURL, url);
+        QVERIFY(f.form.ListModified);
+        QCOMPARE(f.form.listState(), QStringLiteral("Modified"));
+        QCOMPARE(f.memo(), url + QStringLiteral("\nsecond line\nthird"));
+        QCOMPARE(balloons.count(), 1);
+        QCOMPARE(balloons.first().at(0).toString(), QStringLiteral("Captured URL"));
+        QCOMPARE(balloons.first().at(1).toString(), url);
+
+        f.form.Showcapture->setChecked(false);
+        f.copy(f.server.url("/ok2"));
+        QCOMPARE(balloons.count(), 1);
+        QCOMPARE(f.list(), (QStringList{url, f.server.url("/ok2")}));
+    }
+
+    void duplicateCaptureKeepsTheFirstSpelling()
+    {
+        Fixture f;
+        const QString url = f.server.url("/ok");
+        f.copy(url);
+        f.form.ListModified = false;
+        f.copy(url.toUpper().replace(QStringLiteral("/OK"), QStringLiteral("/ok")));
+        QCOMPARE(f.list(), QStringList{url});
+        QVERIFY(f.form.ListModified);
+        QCOMPARE(f.form.listState(), QStringLiteral("Modified"));
+    }
+
+    void textWithoutSchemeIsKeptAsCopied()
+    {
+        Fixture f;
+        const QString text = QStringLiteral("127.0.0.1:%1/ok").arg(f.server.port());
+        f.copy(text);
+        QCOMPARE(f.list(), QStringList{text});
+        QCOMPARE(f.form.LastValidURL, text);
+    }
+
+    void rejectionShowsTheLastValidCapture()
+    {
+        Fixture f;
+        f.copy(f.server.url("/gone"));
+        QCOMPARE(f.memo(), kNoPreviousURL);
+        QVERIFY(f.list().isEmpty());
+        QVERIFY(!f.form.ListModified);
+        QCOMPARE(f.form.listState(), QString());
+
+        f.copy(f.server.url("/ok"));
+        f.copy(f.server.url("/gone"));
+        QCOMPARE(f.memo(), f.server.url("/ok"));
+        QCOMPARE(f.list(), QStringList{f.server.url("/ok")});
+    }
+
+    void nothingIsCapturedThroughTheGate()
+    {
+        Fixture f;
+        const int requests = int(f.server.requests().size());
+        QSignalSpy done(&f.form, &TForm1::captureFinished);
+        f.fake.clipboard.copyNonText();
+        QCOMPARE(done.count(), 1);
+
+        f.form.CBMonClipboard->setChecked(false);
+        QCOMPARE(f.form.SBMain->panelText(3), QStringLiteral("No"));
+        QVERIFY(!f.form.MonClipboard->isChecked());
+        f.copy(f.server.url("/ok"));
+        QVERIFY(f.list().isEmpty());
+
+        f.form.MonClipboard->trigger();
+        QVERIFY(f.form.CBMonClipboard->isChecked());
+        QCOMPARE(f.form.SBMain->panelText(3), QStringLiteral("Yes"));
+        QCOMPARE(f.server.requests().size(), requests);
+        QCOMPARE(f.memo(), kNoPreviousURL);
+    }
+
+    void secretCopyIsNeverProbed()
+    {
+        Fixture f;
+        f.copy(f.server.url("/ok"), true);
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(f.list().isEmpty());
+        QCOMPARE(f.memo(), kNoPreviousURL);
+    }
+
+    void nothingIsCapturedWhileStartingUp()
+    {
+        FakeServices fake;
+        TForm1 form(fake.services);
+        QSignalSpy done(&form, &TForm1::captureFinished);
+        fake.clipboard.copy(QStringLiteral("http://127.0.0.1/"));
+        QCOMPARE(done.count(), 1);
+        QVERIFY(form.urlList().isEmpty());
+    }
+
+    void overlappingCapturesEachComplete()
+    {
+        Fixture f;
+        QSignalSpy done(&f.form, &TForm1::captureFinished);
+        const QString slow = f.server.url("/slow");
+        const QString fast = f.server.url("/ok");
+        f.fake.clipboard.copy(slow);
+        f.fake.clipboard.copy(fast);
+        while (done.count() < 2)
+            QVERIFY(done.wait(10000));
+        QCOMPARE(f.list(), (QStringList{fast, slow}));
+        QCOMPARE(f.form.LastValidURL, slow);
+        QCOMPARE(f.memo(), fast);
+    }
+
+    void offlineWithoutValidationAcceptsAnEmptyFirstLine()
+    {
+        Fixture f;
+        f.fake.connectivity.online = false;
+        f.form.ValidateClipboardURL->trigger();
+        QVERIFY(!f.form.CBValidateClipboardURL->isChecked());
+        QVERIFY(!f.form.probe().ValidateClipboard);
+        f.copy(QStringLiteral("\nsecond"));
+        QCOMPARE(f.list(), QStringList{QString()});
+
+        f.form.CBValidateClipboardURL->setChecked(true);
+        QVERIFY(f.form.ValidateClipboardURL->isChecked());
+        f.copy(QStringLiteral("example.com"));
+        QCOMPARE(f.list(), QStringList{QString()});
+    }
+
+    void listButtonsFollowTicksAndSelection()
+    {
+        Fixture f;
+        UrlListModel &list = f.form.urlList();
+        list.append(QStringList{"a", "b", "c"});
+        QVERIFY(!f.form.cyDeleteChecked->isEnabled());
+
+        f.form.cyAdvSpeedButton2->click();
+        QVERIFY(f.form.cyDeleteChecked->isEnabled());
+        QVERIFY(f.form.cyValidateCheckedURL->isEnabled());
+        QVERIFY(!f.form.ListModified);
+        f.form.cyAdvSpeedButton3->click();
+        QVERIFY(!f.form.cyDeleteChecked->isEnabled());
+
+        f.form.CheckListBoxURL->setCurrentIndex(list.index(2));
+        QVERIFY(f.form.cyNavigateURL->isEnabled());
+        list.setChecked(0, true);
+        f.form.cyDeleteChecked->click();
+        QCOMPARE(list.texts(), (QStringList{"b", "c"}));
+        QCOMPARE(f.form.listState(), QStringLiteral("Modified"));
+        QVERIFY(f.form.ListModified);
+        QCOMPARE(f.form.CheckListBoxURL->currentIndex().row(), 1);
+        QVERIFY(f.form.cyNavigateURL->isEnabled());
+        QVERIFY(!f.form.cyDeleteChecked->isEnabled());
+
+        f.form.CheckListBoxURL->selectionModel()->clear();
+        QVERIFY(!f.form.cyNavigateURL->isEnabled());
+        f.form.cyAdvSpeedButton2->click();
+        f.form.cyDeleteChecked->click();
+        QVERIFY(list.isEmpty());
+        QCOMPARE(f.form.listState(), QStringLiteral("New"));
+        QVERIFY(!f.form.ListModified);
+    }
+
+    void sortAfterCaptureClearsTicks()
+    {
+        Fixture f;
+        f.form.urlList().append(QStringList{"zzz"});
+        f.form.cyAdvSpeedButton2->click();
+        f.copy(f.server.url("/ok"));
+        QCOMPARE(f.form.urlList().checkedCount(), 0);
+        QVERIFY(!f.form.cyDeleteChecked->isEnabled());
+        QVERIFY(!f.form.cyValidateCheckedURL->isEnabled());
+        QVERIFY(!f.form.CheckListBoxURL->selectionModel()->hasSelection());
+    }
+};
+
+QTEST_MAIN(TestMainCapture)
+#include "test_main_capture.moc"
