@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
+#include "ui/CaptureHistory.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
 
     TForm1 mainWindow(services);
     mainWindow.FormCreate();
+    TForm5 form5(services, mainWindow);
+    mainWindow.Form5 = &form5;
     mainWindow.show();
     return app.exec();
 }

@@ -27,6 +27,7 @@ class QToolButton;
 namespace quorvane {
 
 class PanelStatusBar;
+class TForm5;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -46,6 +47,15 @@ public:
     bool ListModified = false;
     QString LastValidURL;
     QString DefaultListFile;
+    QString HTMLListTitle;
+    bool SaveCancelled = false;
+    bool ExitConfirmed = false;
+    bool ExitToTrayOption = false;
+    bool RestoringOptions = true;
+    bool LoadHistoryAtStartup = false;
+
+    // The other windows, reached directly; set by the entry once they exist.
+    TForm5 *Form5 = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -68,6 +78,9 @@ public:
     void CBValidateClipboardURLClick();
     void ValidateClipboardURLClick();
     void AddHistoryRecord(const QString &url, CaptureOrigin origin);
+
+    // --- Preferences ---
+    void cySaveOptionsClick();
 
     // --- Controls, by design name ---
     QTabWidget *PageControl1;
