@@ -6,6 +6,7 @@
 #include "platform/linux/QtDialogs.h"
 #include "ui/CaptureHistory.h"
 #include "ui/Main.h"
+#include "ui/Themes.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     using namespace quorvane;
+    // "Antartica" until the preferences say otherwise.
+    applyTheme(0);
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
     LinuxConnectivity connectivity;

@@ -8,19 +8,25 @@
 namespace quorvane {
 
 AppPaths::AppPaths(const QString &programFolder, const QString &programName)
-    : m_folder(QDir::cleanPath(programFolder) + u'/'), m_name(programName)
+    : m_folder(QDir::cleanPath(programFolder) + u'/'), m_name(programName),
+      m_desktop(m_folder + QStringLiteral("Desktop/"))
 {
 }
+
+QString AppPaths::programFile() const { return QCoreApplication::applicationFilePath(); }
 
 AppPaths AppPaths::forRunningProgram()
 {
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    if (QFileInfo(exeFolder).isWritable())
-        return AppPaths(exeFolder, name);
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dataFolder);
-    return AppPaths(dataFolder, name);
+    const bool exeFolderWritable = QFileInfo(exeFolder).isWritable();
+    if (!exeFolderWritable)
+        QDir().mkpath(dataFolder);
+    AppPaths paths(exeFolderWritable ? exeFolder : dataFolder, name);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    paths.m_desktop = desktop.isEmpty() ? QString() : QDir::cleanPath(desktop) + u'/';
+    return paths;
 }
 
 } // namespace quorvane

@@ -18,10 +18,18 @@ public:
     QString defaultListFile() const { return m_folder + m_name + QStringLiteral(".list"); }
     QString preferencesFile() const { return m_folder + m_name + QStringLiteral(".ini"); }
     QString historyFile() const { return m_folder + QStringLiteral("Capture History.csv"); }
+    // The picture that the desktop launcher shows.
+    QString iconFile() const { return m_folder + m_name + QStringLiteral(".svg"); }
+    // The running program file, full path.
+    QString programFile() const;
+    // Where the desktop launcher goes; ends with a path delimiter. Tests get
+    // "Desktop/" inside their program folder (not created).
+    QString desktopFolder() const { return m_desktop; }
 
 private:
     QString m_folder;
     QString m_name;
+    QString m_desktop;
 };
 
 } // namespace quorvane

@@ -45,7 +45,9 @@ void setHint(QWidget *control, const QString &hint)
     const QString text = longHint(hint);
     control->setStatusTip(text);
     control->setAccessibleDescription(text);
-    control->setToolTip(hint.contains(u'|') ? QString() : hint);
+    // The short part, before the bar, is the tooltip; "|long" has none.
+    const qsizetype bar = hint.indexOf(u'|');
+    control->setToolTip(bar < 0 ? hint : hint.left(bar));
 }
 
 void routeHints(QWidget *window, QLabel *hintPanel)

@@ -11,7 +11,8 @@ namespace quorvane {
 QString longHint(const QString &hint);
 
 // Gives a control its hint ("|long text"): the long text goes to its window's hint line
-// and to screen readers; a hint without the bar also shows as a tooltip.
+// and to screen readers; the short part (before the bar) is the tooltip, so "|long" has
+// none and a hint without the bar also shows as a tooltip.
 void setHint(QWidget *control, const QString &hint);
 
 // Shows in `hintPanel` the long hint of the control under the mouse in `window`; over a

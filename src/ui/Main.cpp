@@ -119,6 +119,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
     Timer2->setInterval(1000);
 
     connectCapture();
+    connectTray();
 }
 
 TForm1::~TForm1() = default;
@@ -361,6 +362,8 @@ void TForm1::FormCreate()
 {
     StartingUp = true;
     DefaultListFile = m_services.paths.defaultListFile();
+    // The theme stored in the preferences, before the window is first shown.
+    Button1->click();
     Memo1->setPlainText(kNoPreviousURL);
     setHint(cyValidateCheckedURL,
             CBDeleteInvalidURL->isChecked()

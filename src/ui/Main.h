@@ -5,7 +5,9 @@
 #include "platform/Services.h"
 
 #include <QCoroTask>
+#include <QSystemTrayIcon>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -19,7 +21,6 @@ class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -81,6 +82,31 @@ public:
 
     // --- Preferences ---
     void cySaveOptionsClick();
+
+    // --- Tray, themes, hints and desktop shortcut ---
+    int ThemeChoice = 0;
+    // Whether the desktop offers a system tray; without one, minimising always goes to
+    // the task bar so that the window can be restored. Tests replace it.
+    std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    void FormShow();
+    void ApplicationEvents1Minimize();
+    void TrayIcon1DblClick();
+    void RestoreQuorvane1Click();
+    void ShowcaptureClick();
+    void Capturehistory1Click();
+    void Alldriveinformation1Click();
+    void StartMinimisedClick();
+    void ExitToTrayClick();
+    void Exit1Click();
+    void CBBThemeChange();
+    void Button1Click();
+    void cyAdvSpeedButton4Click();
+    void cyShowCaptureHistoryClick();
+    void connectTray();
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+public:
 
     // --- Controls, by design name ---
     QTabWidget *PageControl1;

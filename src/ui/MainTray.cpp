@@ -1,0 +1,191 @@
+// The main window's tray icon and menu, minimising and restoring, themes, the desktop
+// shortcut and the buttons that show other windows.
+#include "ui/Main.h"
+
+#include "platform/AppPaths.h"
+#include "platform/DesktopShortcut.h"
+#include "platform/Dialogs.h"
+#include "ui/CaptureHistory.h"
+#include "ui/Themes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+const QString kRestoreTitle = QStringLiteral("Restoring Quorvane window");
+const QString kRestoreText =
+    QStringLiteral("Double click the system tray icon to restore the Quorvane window. Right click for context menu");
+
+void showWindow(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void TForm1::connectTray()
+{
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            TrayIcon1DblClick();
+    });
+    connect(RestoreQuorvane1, &QAction::triggered, this, &TForm1::RestoreQuorvane1Click);
+    connect(Showcapture, &QAction::triggered, this, &TForm1::ShowcaptureClick);
+    connect(Capturehistory1, &QAction::triggered, this, &TForm1::Capturehistory1Click);
+    connect(Alldriveinformation1, &QAction::triggered, this, &TForm1::Alldriveinformation1Click);
+    connect(StartMinimised, &QAction::triggered, this, &TForm1::StartMinimisedClick);
+    connect(ExitToTray, &QAction::triggered, this, &TForm1::ExitToTrayClick);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    // The menu's shortcuts also work while the main window has the focus.
+    addActions({RestoreQuorvane1, MonClipboard, ValidateClipboardURL, Showcapture, Capturehistory1,
+                Alldriveinformation1});
+
+    connect(CBBTheme, &QComboBox::currentIndexChanged, this, &TForm1::CBBThemeChange);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton4Click);
+    connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
+    // cyAdvSpeedButton6, cyAdvSpeedButton8, cyAdvSpeedButton5 and cyDownloadUpdate show
+    // windows that do not exist yet.
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    if (!RestoringOptions)
+        return;
+    CBBTheme->setCurrentIndex(ThemeChoice);
+    RestoringOptions = false;
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isVisible() || !isMinimized())
+        return;
+    // Hiding from inside the state change confuses some window managers.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isMinimized())
+                ApplicationEvents1Minimize();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::ApplicationEvents1Minimize()
+{
+    if (CBMinimize->isChecked() && trayAvailable()) {
+        hide();
+        setWindowState(windowState() | Qt::WindowMinimized);
+        TrayIcon1->show();
+        showBalloon(kRestoreTitle, kRestoreText);
+        return;
+    }
+    // The task bar button stays; the window is already minimised there.
+    TrayIcon1->hide();
+}
+
+void TForm1::TrayIcon1DblClick()
+{
+    TrayIcon1->hide();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm1::RestoreQuorvane1Click() { TrayIcon1DblClick(); }
+
+void TForm1::ShowcaptureClick()
+{
+    // The item inverts its own check mark; the capture reads it.
+}
+
+void TForm1::Capturehistory1Click()
+{
+    if (Form5)
+        showWindow(Form5);
+}
+
+void TForm1::Alldriveinformation1Click()
+{
+    // Runs the drive information command once that window exists.
+}
+
+void TForm1::StartMinimisedClick()
+{
+    // The item inverts its own check mark; start-up reads it.
+}
+
+void TForm1::ExitToTrayClick() { ExitToTrayOption = ExitToTray->isChecked(); }
+
+void TForm1::Exit1Click()
+{
+    // Unticking lets the close go through; the preference keeps what the user chose.
+    if (ExitToTray->isChecked()) {
+        ExitToTray->setChecked(false);
+        ExitToTrayOption = true;
+    } else {
+        ExitToTrayOption = false;
+    }
+    // A window hidden in the tray is not the last visible window, so closing it alone
+    // would leave the program running with no way back.
+    if (close()) {
+        TrayIcon1->hide();
+        QCoreApplication::quit();
+    }
+}
+
+void TForm1::CBBThemeChange()
+{
+    if (RestoringOptions)
+        return;
+    applyTheme(CBBTheme->currentIndex());
+    update();
+}
+
+void TForm1::Button1Click() { applyTheme(ThemeChoice); }
+
+void TForm1::cyAdvSpeedButton4Click()
+{
+    const QString program = m_services.paths.programFile();
+    DesktopEntry entry;
+    entry.name = QStringLiteral("Quorvane");
+    entry.comment = QStringLiteral("Description ...");
+    entry.program = program;
+    entry.workingFolder = QFileInfo(program).absolutePath();
+    entry.iconFile = m_services.paths.iconFile();
+    QFile icon(QStringLiteral(":/icons/app.svg"));
+    if (icon.open(QIODevice::ReadOnly))
+        entry.iconData = icon.readAll();
+    if (createDesktopShortcut(m_services.paths.desktopFolder(), entry) == ShortcutResult::Created)
+        m_services.dialogs.message(MessageKind::Information, QStringLiteral("Link has been created ..."),
+                                   MessageButtons::OK);
+}
+
+void TForm1::cyShowCaptureHistoryClick()
+{
+    if (Form5)
+        showWindow(Form5);
+}
+
+} // namespace quorvane

@@ -1,0 +1,126 @@
+#include "ui/Themes.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QWidget>
+#include <array>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+struct ThemeColours {
+    const char *window, *windowText, *base, *alternateBase, *text, *button, *buttonText,
+        *highlight, *highlightedText, *toolTipBase, *toolTipText, *link, *disabledText;
+};
+
+// Every text colour keeps a contrast of at least 4.5:1 on the backgrounds it is drawn on;
+// disabled text stays visibly fainter.
+constexpr std::array<ThemeColours, 6> kThemes{{
+    // Antartica: ice blue.
+    {"#e4eef6", "#0e2a42", "#ffffff", "#eef5fb", "#0c2236", "#d3e3f0", "#0e2a42",
+     "#2a6496", "#ffffff", "#f4f9fd", "#0e2a42", "#1a5a96", "#7b8fa0"},
+    // Classic Interface: the grey of the old desktops.
+    {"#d4d0c8", "#000000", "#ffffff", "#f2f1ee", "#000000", "#d4d0c8", "#000000",
+     "#0a246a", "#ffffff", "#ffffe1", "#000000", "#0000cc", "#808080"},
+    // Dark Knight: charcoal.
+    {"#2d2d30", "#e8e8e8", "#1e1e1e", "#262628", "#e8e8e8", "#3c3c40", "#f0f0f0",
+     "#2f65b5", "#ffffff", "#3c3c40", "#f0f0f0", "#7ab4ff", "#7c7c80"},
+    // Dark Water: graphite with aqua.
+    {"#3b4148", "#e6ebef", "#2a2f35", "#31373e", "#e6ebef", "#4a525b", "#f2f5f7",
+     "#52c0e4", "#0a1a22", "#2a2f35", "#e6ebef", "#7fd0ee", "#88939d"},
+    // Night Erruption: graphite with ruby.
+    {"#3a3334", "#f1e7e7", "#292425", "#312b2c", "#f3eaea", "#4b4142", "#f6eeee",
+     "#b01e3a", "#ffffff", "#292425", "#f3eaea", "#ff8fa0", "#948788"},
+    // Under the stars: night blue with cyan.
+    {"#101c2e", "#d6f1fc", "#0a1424", "#0f1b2e", "#d6f1fc", "#1a2a42", "#e0f6ff",
+     "#00b4d0", "#00161d", "#1a2a42", "#e0f6ff", "#5fdcf5", "#6d8195"},
+}};
+
+int g_current = -1;
+
+QPalette makePalette(const ThemeColours &c)
+{
+    const QColor button(QString::fromLatin1(c.button));
+    const QColor window(QString::fromLatin1(c.window));
+    // Derives the bevel shades (light, mid, dark, shadow) from the button colour.
+    QPalette p(button, window);
+    auto set = [&p](QPalette::ColorRole role, const char *colour) {
+        p.setColor(role, QColor(QString::fromLatin1(colour)));
+    };
+    set(QPalette::Window, c.window);
+    set(QPalette::WindowText, c.windowText);
+    set(QPalette::Base, c.base);
+    set(QPalette::AlternateBase, c.alternateBase);
+    set(QPalette::Text, c.text);
+    set(QPalette::Button, c.button);
+    set(QPalette::ButtonText, c.buttonText);
+    set(QPalette::Highlight, c.highlight);
+    set(QPalette::HighlightedText, c.highlightedText);
+    set(QPalette::ToolTipBase, c.toolTipBase);
+    set(QPalette::ToolTipText, c.toolTipText);
+    set(QPalette::Link, c.link);
+    set(QPalette::LinkVisited, c.link);
+    set(QPalette::BrightText, c.highlightedText);
+    set(QPalette::PlaceholderText, c.disabledText);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(QString::fromLatin1(c.disabledText)));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, p.color(QPalette::Mid));
+    return p;
+}
+
+double channel(double c)
+{
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+const QStringList &themeNames()
+{
+    static const QStringList names{QStringLiteral("Antartica"),       QStringLiteral("Classic Interface"),
+                                   QStringLiteral("Dark Knight"),     QStringLiteral("Dark Water"),
+                                   QStringLiteral("Night Erruption"), QStringLiteral("Under the stars")};
+    return names;
+}
+
+int themeCount() { return int(kThemes.size()); }
+
+QPalette themePalette(int index)
+{
+    if (index < 0 || index >= themeCount())
+        return QApplication::palette();
+    return makePalette(kThemes[std::size_t(index)]);
+}
+
+bool applyTheme(int index)
+{
+    if (index < 0 || index >= themeCount())
+        return false;
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette palette = themePalette(index);
+    QApplication::setPalette(palette);
+    QToolTip::setPalette(palette);
+    g_current = index;
+    return true;
+}
+
+int currentTheme() { return g_current; }
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace quorvane
