@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace quorvane {
 
 PanelStatusBar::PanelStatusBar(const QVector<Panel> &panels, QWidget *parent) : QStatusBar(parent)
@@ -11,11 +13,14 @@ PanelStatusBar::PanelStatusBar(const QVector<Panel> &panels, QWidget *parent) : 
         auto *label = new QLabel(panels[i].text, this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | (panels[i].raised ? QFrame::Raised : QFrame::Sunken));
-        label->setMinimumWidth(panels[i].width);
+        // A label panel grows to its caption when the font needs more than its width.
+        const int width = panels[i].raised ? std::max(panels[i].width, label->sizeHint().width())
+                                           : panels[i].width;
+        label->setMinimumWidth(width);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         const bool last = i == panels.size() - 1;
         if (!last)
-            label->setMaximumWidth(panels[i].width);
+            label->setMaximumWidth(width);
         addWidget(label, last ? 1 : 0);
         m_panels.append(label);
     }

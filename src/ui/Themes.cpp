@@ -26,18 +26,19 @@ constexpr std::array<ThemeColours, 6> kThemes{{
     // Classic Interface: the grey of the old desktops.
     {"#d4d0c8", "#000000", "#ffffff", "#f2f1ee", "#000000", "#d4d0c8", "#000000",
      "#0a246a", "#ffffff", "#ffffe1", "#000000", "#0000cc", "#808080"},
-    // Dark Knight: charcoal.
-    {"#2d2d30", "#e8e8e8", "#1e1e1e", "#262628", "#e8e8e8", "#3c3c40", "#f0f0f0",
-     "#2f65b5", "#ffffff", "#3c3c40", "#f0f0f0", "#7ab4ff", "#7c7c80"},
+    // Dark Knight: charcoal. On the dark themes, fields and boxes are lighter than the
+    // window so that the frames Fusion draws a shade darker than the window stay visible.
+    {"#2d2d30", "#e8e8e8", "#3c3c42", "#44444b", "#f0f0f0", "#46464d", "#f0f0f0",
+     "#2f65b5", "#ffffff", "#46464d", "#f0f0f0", "#8cc0ff", "#85858c"},
     // Dark Water: graphite with aqua.
-    {"#3b4148", "#e6ebef", "#2a2f35", "#31373e", "#e6ebef", "#4a525b", "#f2f5f7",
-     "#52c0e4", "#0a1a22", "#2a2f35", "#e6ebef", "#7fd0ee", "#88939d"},
+    {"#32383f", "#e6ebef", "#434b54", "#4a535d", "#eef2f5", "#4f5862", "#f2f5f7",
+     "#52c0e4", "#0a1a22", "#434b54", "#eef2f5", "#8ad8f3", "#8e99a3"},
     // Night Erruption: graphite with ruby.
-    {"#3a3334", "#f1e7e7", "#292425", "#312b2c", "#f3eaea", "#4b4142", "#f6eeee",
-     "#b01e3a", "#ffffff", "#292425", "#f3eaea", "#ff8fa0", "#948788"},
+    {"#322b2c", "#f1e7e7", "#463c3e", "#4e4345", "#f6eeee", "#54484a", "#f6eeee",
+     "#b01e3a", "#ffffff", "#463c3e", "#f6eeee", "#ff9caa", "#9a8c8e"},
     // Under the stars: night blue with cyan.
-    {"#101c2e", "#d6f1fc", "#0a1424", "#0f1b2e", "#d6f1fc", "#1a2a42", "#e0f6ff",
-     "#00b4d0", "#00161d", "#1a2a42", "#e0f6ff", "#5fdcf5", "#6d8195"},
+    {"#0d1726", "#d6f1fc", "#1a2a40", "#20324c", "#def4fd", "#22354f", "#e0f6ff",
+     "#00b4d0", "#00161d", "#22354f", "#e0f6ff", "#6fe1f7", "#74889c"},
 }};
 
 int g_current = -1;
