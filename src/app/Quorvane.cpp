@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
     mainWindow.FormCreate();
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
-    mainWindow.show();
+    // Unless it started minimised, to the task bar or to the tray.
+    if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
+        mainWindow.show();
     return app.exec();
 }

@@ -370,6 +370,8 @@ void TForm1::FormCreate()
                 ? QStringLiteral("|Delete all invalid checked URL (no report, see options). Needs Internet connected")
                 : kValidateCheckedReportHint);
     StartingUp = false;
+    if (StartMinimised->isChecked())
+        minimiseApplication();
 }
 
 } // namespace quorvane

@@ -90,6 +90,9 @@ public:
     std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     void FormShow();
     void ApplicationEvents1Minimize();
+    // Minimises the program as the window's minimise button does, also before the
+    // window is first shown (start-up option): to the tray or to the task bar.
+    void minimiseApplication();
     void TrayIcon1DblClick();
     void RestoreQuorvane1Click();
     void ShowcaptureClick();

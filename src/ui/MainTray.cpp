@@ -105,6 +105,18 @@ void TForm1::ApplicationEvents1Minimize()
     TrayIcon1->hide();
 }
 
+void TForm1::minimiseApplication()
+{
+    if (isVisible()) {
+        showMinimized(); // changeEvent takes it on
+        return;
+    }
+    if (CBMinimize->isChecked() && trayAvailable())
+        ApplicationEvents1Minimize();
+    else
+        showMinimized();
+}
+
 void TForm1::TrayIcon1DblClick()
 {
     TrayIcon1->hide();

@@ -162,6 +162,33 @@ private slots:
         }
     }
 
+    void startMinimised_data() { minimise_data(); }
+
+    void startMinimised()
+    {
+        QFETCH(bool, systemTray);
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, toTray);
+        FakeServices fake;
+        TForm1 form(fake.services);
+        form.StartMinimised->setChecked(true);
+        form.CBMinimize->setChecked(systemTray);
+        form.trayAvailable = [trayAvailable] { return trayAvailable; };
+        QSignalSpy balloons(&form, &TForm1::balloonShown);
+        form.FormCreate();
+
+        QVERIFY(form.isMinimized());
+        QCOMPARE(form.isVisible(), !toTray);
+        QCOMPARE(form.TrayIcon1->isVisible(), toTray);
+        QCOMPARE(balloons.count(), toTray ? 1 : 0);
+        if (toTray) {
+            form.TrayIcon1DblClick();
+            QVERIFY(form.isVisible());
+            QVERIFY(!form.isMinimized());
+            QVERIFY(!form.RestoringOptions);
+        }
+    }
+
     void restore_data()
     {
         QTest::addColumn<bool>("byMenu");
