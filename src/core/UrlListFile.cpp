@@ -180,21 +180,30 @@ std::optional<ListFileError> writeListFile(const QString &path, const QStringLis
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return systemError(systemErrorOf(file, errno));
-    QByteArray buffer;
-    buffer.reserve(kChunkBytes + 4096);
+    // Each line is encoded straight into one reused buffer.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+    qsizetype used = 0;
     auto flush = [&]() {
         errno = 0;
-        const bool ok = file.write(buffer) == buffer.size();
-        buffer.clear();
+        const bool ok = file.write(buffer.constData(), used) == used;
+        used = 0;
         return ok;
     };
     for (const QString &line : lines) {
-        buffer.append(line.toUtf8());
-        buffer.append("\r\n", 2);
-        if (buffer.size() >= kChunkBytes && !flush())
-            return systemError(systemErrorOf(file, errno));
+        const qsizetype need = encoder.requiredSpace(line.size()) + 2;
+        if (used + need > buffer.size()) {
+            if (used > 0 && !flush())
+                return systemError(systemErrorOf(file, errno));
+            if (need > buffer.size())
+                buffer.resize(need);
+        }
+        char *out = encoder.appendToBuffer(buffer.data() + used, line);
+        *out++ = '\r';
+        *out++ = '\n';
+        used = out - buffer.constData();
     }
-    if (!buffer.isEmpty() && !flush())
+    if (used > 0 && !flush())
         return systemError(systemErrorOf(file, errno));
     errno = 0;
     if (!file.commit())
