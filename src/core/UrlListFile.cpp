@@ -126,8 +126,14 @@ QStringList ListTextReader::finish()
 ListReadResult readListFile(const QString &path)
 {
     ListReadResult result;
-    if (QFileInfo(path).isDir()) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
         result.error = systemError(EISDIR);
+        return result;
+    }
+    // Opening a pipe would wait for a writer; a device never ends.
+    if (info.exists() && !info.isFile()) {
+        result.error = refused(path, QStringLiteral("is not a regular file."));
         return result;
     }
     QFile file(path);

@@ -61,7 +61,8 @@ private:
 };
 
 // Reads every line of a list file as one text, in file order. Binary data (NUL
-// characters) and files over kMaxListFileBytes are refused.
+// characters), files over kMaxListFileBytes and anything but a regular file (a pipe,
+// a device) are refused.
 ListReadResult readListFile(const QString &path);
 
 // Writes each text followed by CR LF, UTF-8 without a byte-order mark, atomically: on

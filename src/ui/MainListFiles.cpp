@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace quorvane {
@@ -46,6 +47,8 @@ void TForm1::connectListFiles()
     connect(cyAdvSpeedButton1, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton1Click);
     // Nothing can be dropped before the window is first shown, after the start-up.
     setAcceptDrops(true);
+    // A file dropped on the last-capture field is a list to load, not text to insert.
+    Memo1->setAcceptDrops(false);
 }
 
 FileDialogRequest TForm1::SaveListAsDlg() const

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace quorvane;
 
@@ -119,6 +120,14 @@ private slots:
         QVERIFY(!read.ok());
         QCOMPARE(read.error->osError, 0);
         QVERIFY2(read.error->text.contains("larger than 256 MB"), qPrintable(read.error->text));
+
+        // Opening a pipe would wait for a writer that never comes.
+        const QString pipe = dir.filePath("pipe.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        read = readListFile(pipe);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error->osError, 0);
+        QVERIFY2(read.error->text.contains("not a regular file"), qPrintable(read.error->text));
     }
 
     void longLineIsOneText()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -491,6 +492,18 @@ private slots:
         QCoreApplication::sendEvent(&f.form, &drop);
         QVERIFY(drop.isAccepted());
         QTRY_COMPARE(f.list(), (QStringList{"http://a.org", "http://b.org"}));
+
+        // Dropped on the last-capture field, the file is still a list for the window.
+        f.write(f.path("more.txt"), "http://c.org\r\n");
+        QMimeData more;
+        more.setUrls({QUrl::fromLocalFile(f.path("more.txt"))});
+        QWidget *memo = f.form.Memo1->viewport();
+        QDragEnterEvent enterMemo(QPoint(5, 5), Qt::CopyAction, &more, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(memo, &enterMemo);
+        QDropEvent dropMemo(QPointF(5, 5), Qt::CopyAction, &more, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(memo, &dropMemo);
+        QTRY_COMPARE(f.list(), (QStringList{"http://a.org", "http://b.org", "http://c.org"}));
+        QCOMPARE(f.form.Memo1->toPlainText(), kNoPreviousURL);
 
         QMimeData remoteOnly;
         remoteOnly.setUrls({QUrl(QStringLiteral("http://remote.org/x.list"))});
