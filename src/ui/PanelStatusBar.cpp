@@ -13,11 +13,11 @@ PanelStatusBar::PanelStatusBar(const QVector<Panel> &panels, QWidget *parent) : 
         auto *label = new QLabel(panels[i].text, this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | (panels[i].raised ? QFrame::Raised : QFrame::Sunken));
-        // A label panel grows to its caption when the font needs more than its width.
-        const int width = panels[i].raised ? std::max(panels[i].width, label->sizeHint().width())
-                                           : panels[i].width;
-        label->setMinimumWidth(width);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
+        // Design widths suit the original font; a label is never cut short of its text.
+        const int width = std::max(panels[i].width,
+                                   label->fontMetrics().horizontalAdvance(panels[i].text) + 12);
+        label->setMinimumWidth(width);
         const bool last = i == panels.size() - 1;
         if (!last)
             label->setMaximumWidth(width);
