@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusTipEvent>
@@ -90,6 +91,10 @@ private slots:
         QTest::mouseMove(main.cySaveList);
         QTRY_COMPARE(main.HintPanel->text(), QStringLiteral("Save the list to the application folder."));
         QCOMPARE(other.HintPanel->text(), QStringLiteral("The report window"));
+
+        // The mouse is over the list's viewport, inside the list.
+        QTest::mouseMove(main.CheckListBoxURL->viewport());
+        QTRY_COMPARE(main.HintPanel->text(), longHint(main.CheckListBoxURL->property("hint").toString()));
 
         // The status tip a control sends when the mouse enters it.
         QStatusTipEvent tip(main.Memo1->statusTip());
