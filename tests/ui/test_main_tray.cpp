@@ -170,7 +170,15 @@ private slots:
         QFETCH(bool, trayAvailable);
         QFETCH(bool, toTray);
         FakeServices fake;
+        QFile prefs(fake.paths.preferencesFile());
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write(QStringLiteral("[Window Minimize]\r\nSystem Tray=%1\r\n"
+                                   "[Context Menu Pop]\r\nStart application minimised=1\r\n")
+                        .arg(int(systemTray))
+                        .toUtf8());
+        prefs.close();
         TForm1 form(fake.services);
+        // As the preferences file says.
         form.StartMinimised->setChecked(true);
         form.CBMinimize->setChecked(systemTray);
         form.trayAvailable = [trayAvailable] { return trayAvailable; };

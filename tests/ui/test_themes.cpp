@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -127,8 +128,12 @@ private slots:
     {
         QVERIFY(applyTheme(0));
         FakeServices fake;
+        QFile prefs(fake.paths.preferencesFile());
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[Skin theme]\r\nSkin theme choice=3\r\n");
+        prefs.close();
         TForm1 form(fake.services);
-        form.ThemeChoice = 3;
+        form.ThemeChoice = 3; // as the preferences file says
         form.FormCreate();
         QVERIFY(!form.isVisible());
         QCOMPARE(currentTheme(), 3);
