@@ -221,6 +221,11 @@ HistoryReadResult readHistoryCsv(const QString &path)
 bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, QString *error)
 {
     QSaveFile file(path);
+    // A short write (a full disk, a size limit) is a failure too.
+    auto put = [&file](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return file.write(bytes) == bytes.size();
+    };
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
         QString chunk;
@@ -228,13 +233,13 @@ bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, Q
             chunk += historyCsvLine(row);
             chunk += kLineEnd;
             if (chunk.size() > 256 * 1024) {
-                ok = file.write(chunk.toUtf8()) >= 0;
+                ok = put(chunk);
                 chunk.clear();
                 if (!ok)
                     break;
             }
         }
-        ok = ok && file.write(chunk.toUtf8()) >= 0 && file.commit();
+        ok = ok && put(chunk) && file.commit();
     }
     if (!ok) {
         if (error)
