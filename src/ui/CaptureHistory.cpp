@@ -342,9 +342,12 @@ QCoro::Task<bool> TForm5::WriteHistoryCSV(QString fileName)
     Busy busy(this);
     // The file gets the table as it is now; records added while it is written wait for
     // the next save.
-    const bool written = co_await runInThread([rows = m_history->rows(), fileName] {
+    // Made outside the co_await expression: temporaries with captures inside it are
+    // fragile with the compiler in use.
+    QFuture<bool> writing = runInThread([rows = m_history->rows(), fileName] {
         return writeHistoryCsv(fileName, rows);
     });
+    const bool written = co_await writing;
     co_return written && self;
 }
 
@@ -353,9 +356,10 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
     QPointer<TForm5> self(this);
     Busy busy(this);
     const quint64 firstNew = m_history->nextId();
-    const std::shared_ptr<HistoryReadResult> read = co_await runInThread([fileName] {
+    QFuture<std::shared_ptr<HistoryReadResult>> reading = runInThread([fileName] {
         return std::make_shared<HistoryReadResult>(readHistoryCsv(fileName));
     });
+    const std::shared_ptr<HistoryReadResult> read = co_await reading;
     if (!self)
         co_return false;
     busy.end();
