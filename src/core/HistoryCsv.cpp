@@ -73,8 +73,24 @@ void forEachField(QStringView line, Take take)
     while (p < n) {
         if (line[p] == u'"') {
             // Quoted: to the closing quote, or the end of the line when there is none.
-            QString field;
             ++p;
+            // Most quoted fields hold no doubled quote: one copy then.
+            const qsizetype close = line.indexOf(u'"', p);
+            if (close >= 0 && (close + 1 >= n || line[close + 1] != u'"')) {
+                take(line.mid(p, close - p));
+                p = close + 1;
+                while (p < n && isBlankChar(line[p]))
+                    ++p;
+                if (p < n && line[p] == u',') {
+                    if (p + 1 == n)
+                        take(QStringView());
+                    ++p;
+                    while (p < n && isBlankChar(line[p]))
+                        ++p;
+                }
+                continue;
+            }
+            QString field;
             while (p < n) {
                 const qsizetype from = p;
                 while (p < n && line[p] != u'"')
@@ -160,6 +176,7 @@ QString decodeHistoryText(const QByteArray &bytes)
 std::vector<HistoryRow> parseHistoryCsv(QStringView text)
 {
     std::vector<HistoryRow> rows;
+    rows.reserve(size_t(text.count(u'\n') + 1));
     const qsizetype n = text.size();
     qsizetype p = 0;
     while (p < n) {
