@@ -119,6 +119,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
     Timer2->setInterval(1000);
 
     connectCapture();
+    connectListFiles();
 }
 
 TForm1::~TForm1() = default;
