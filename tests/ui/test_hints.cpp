@@ -1,3 +1,4 @@
+#include "ui/CaptureHistory.h"
 #include "ui/Hints.h"
 #include "ui/Main.h"
 
@@ -95,6 +96,18 @@ private slots:
         // The mouse is over the list's viewport, inside the list.
         QTest::mouseMove(main.CheckListBoxURL->viewport());
         QTRY_COMPARE(main.HintPanel->text(), longHint(main.CheckListBoxURL->property("hint").toString()));
+
+        // The capture history window has a hint line of its own.
+        TForm5 history(fake.services, main);
+        history.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&history));
+        // Clear of the main window: the pointer finds the window under it.
+        history.move(0, 700);
+        const QString mainNow = main.HintPanel->text();
+        QTest::mouseMove(history.cySaveHistory);
+        QTRY_COMPARE(history.HintPanel->text(), history.cySaveHistory->statusTip());
+        QVERIFY(!history.HintPanel->text().isEmpty());
+        QCOMPARE(main.HintPanel->text(), mainNow);
 
         // The status tip a control sends when the mouse enters it.
         QStatusTipEvent tip(main.Memo1->statusTip());
