@@ -3,6 +3,7 @@
 
 namespace quorvane {
 
-void TForm1::cySaveOptionsClick() {}
+// The theme itself is applied once themes exist.
+void TForm1::Button1Click() {}
 
 } // namespace quorvane

@@ -1,0 +1,203 @@
+// The main window's first showing, its network field and the ways the program ends.
+#include "ui/Main.h"
+
+#include "core/UrlListModel.h"
+#include "platform/ClipboardWatcher.h"
+#include "platform/Dialogs.h"
+#include "ui/CaptureHistory.h"
+#include "ui/PanelStatusBar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStringConverter>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cerrno>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kIPPanel = 6;
+const QString kDisconnected = QStringLiteral("Disconnected");
+
+// A byte-order mark picks UTF-8 or UTF-16; without one the text is in the locale's
+// encoding (UTF-8). Lines end at CR LF, CR or LF; a final line break adds no line.
+QStringList listFileTexts(const QByteArray &bytes)
+{
+    QString text;
+    if (const auto encoding = QStringConverter::encodingForData(bytes))
+        text = QStringDecoder(*encoding).decode(bytes);
+    else
+        text = QStringDecoder(QStringConverter::System).decode(bytes);
+    if (text.isEmpty())
+        return {};
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.split(u'\n');
+}
+
+} // namespace
+
+void TForm1::loadDefaultListAtStart()
+{
+    if (!QFileInfo::exists(DefaultListFile)) {
+        cyReloadList->setEnabled(false);
+        setListState(QStringLiteral("New"));
+        m_urlList->clear();
+        Memo1->clear();
+        return;
+    }
+    QFile file(DefaultListFile);
+    errno = 0;
+    bool read = file.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    if (read) {
+        bytes = file.readAll();
+        read = file.error() == QFileDevice::NoError;
+    }
+    if (!read) {
+        int code = errno;
+        if (QFileInfo(DefaultListFile).isDir())
+            code = EISDIR;
+        else if (code == 0)
+            code = EIO;
+        m_services.dialogs.message(MessageKind::Error, QStringLiteral("OS Error Code: %1").arg(code),
+                                   MessageButtons::OK);
+        setListState(QStringLiteral("Error"));
+        return;
+    }
+    m_urlList->replaceAll(listFileTexts(bytes));
+    setListState(QStringLiteral("Open"));
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    if (!RestoringOptions)
+        return;
+    if (QAbstractButton *choice = RGURLListButtons->button(qBound(0, DoubleClickChoice, 1)))
+        choice->setChecked(true);
+    CBBTheme->setCurrentIndex(ThemeChoice);
+    RestoringOptions = false;
+}
+
+QCoro::Task<QString> TForm1::GetPublicIP()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    co_return co_await fetchPublicIP(*m_network, PublicIPService, PublicIPTimeout);
+}
+
+QCoro::Task<> TForm1::refreshPublicIP(bool evenIfBusy)
+{
+    // One fetch at a time; a caller that must not be skipped gets one more round.
+    if (m_fetchingIP) {
+        m_fetchIPAgain = m_fetchIPAgain || evenIfBusy;
+        co_return;
+    }
+    m_fetchingIP = true;
+    QPointer<TForm1> self(this);
+    QString ip;
+    do {
+        m_fetchIPAgain = false;
+        ip = co_await GetPublicIP();
+        if (!self)
+            co_return;
+    } while (ip.isEmpty() && m_fetchIPAgain);
+    m_fetchingIP = false;
+    if (!ip.isEmpty())
+        SBMain->setPanelText(kIPPanel, ip);
+    emit publicIPChecked(ip);
+}
+
+void TForm1::Timer1Timer()
+{
+    refreshPublicIP();
+}
+
+void TForm1::Timer2Timer()
+{
+    if (m_probe.IsInternetConnected()) {
+        Timer1->stop();
+        // Back online: the field shows an address again without waiting for a change.
+        if (m_wasOffline) {
+            m_wasOffline = false;
+            refreshPublicIP(true);
+        }
+        return;
+    }
+    m_wasOffline = true;
+    SBMain->setPanelText(kIPPanel, kDisconnected);
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!m_endingSession && ExitToTray->isChecked() && CBMinimize->isChecked()) {
+        showMinimized();
+        return false;
+    }
+    return true;
+}
+
+void TForm1::FormClose()
+{
+    if (m_formClosed)
+        return;
+    m_formClosed = true;
+    if (!ExitConfirmed && CBSave->isChecked()) {
+        if (m_endingSession)
+            writePreferences();
+        else
+            cySaveOptionsClick();
+    }
+    if (CBSaveHistory->isChecked() && Form5)
+        Form5->SaveHistory();
+    Timer1->stop();
+    Timer2->stop();
+    emit closed();
+}
+
+void TForm1::FormDestroy()
+{
+    disconnect(&m_services.clipboard, nullptr, this, nullptr);
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void TForm1::endSession()
+{
+    m_endingSession = true;
+    close();
+}
+
+} // namespace quorvane
