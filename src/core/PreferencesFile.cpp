@@ -156,6 +156,9 @@ bool PreferencesFile::save()
     QByteArray bytes = QByteArray::fromStdString(saved);
     bytes.replace("\r\n", "\n");
     bytes.replace("\n", "\r\n");
+    // One blank line between sections is enough.
+    while (bytes.contains("\r\n\r\n\r\n"))
+        bytes.replace("\r\n\r\n\r\n", "\r\n\r\n");
     bytes += m_trailingComments;
 
     QSaveFile file(m_path);

@@ -45,7 +45,10 @@ QCoro::Task<QString> fetchPublicIP(QNetworkAccessManager &network, QUrl service,
         co_return QString();
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    const QByteArray body = reply->read(kLargestAnswer + 1);
+    if (body.size() > kLargestAnswer)
+        co_return QString();
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         co_return QString();
     const QJsonValue ip = document.object().value(QStringLiteral("ip"));
