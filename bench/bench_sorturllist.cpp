@@ -30,13 +30,12 @@ QStringList generatedUrls(int count)
 void BM_SortURLList(benchmark::State &state)
 {
     const QStringList urls = generatedUrls(int(state.range(0)));
-    const QCollator collator = urlCollator();
     for (auto _ : state) {
         state.PauseTiming();
         UrlListModel list;
         list.append(urls);
         state.ResumeTiming();
-        SortURLList(list, collator);
+        SortURLList(list);
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace quorvane {
 
 PanelStatusBar::PanelStatusBar(const QVector<Panel> &panels, QWidget *parent) : QStatusBar(parent)
@@ -11,11 +13,14 @@ PanelStatusBar::PanelStatusBar(const QVector<Panel> &panels, QWidget *parent) : 
         auto *label = new QLabel(panels[i].text, this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | (panels[i].raised ? QFrame::Raised : QFrame::Sunken));
-        label->setMinimumWidth(panels[i].width);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
+        // Design widths suit the original font; a label is never cut short of its text.
+        const int width = std::max(panels[i].width,
+                                   label->fontMetrics().horizontalAdvance(panels[i].text) + 12);
+        label->setMinimumWidth(width);
         const bool last = i == panels.size() - 1;
         if (!last)
-            label->setMaximumWidth(panels[i].width);
+            label->setMaximumWidth(width);
         addWidget(label, last ? 1 : 0);
         m_panels.append(label);
     }

@@ -33,8 +33,24 @@ private slots:
         QFETCH(QStringList, after);
         UrlListModel list;
         list.append(before);
-        SortURLList(list, collator());
+        SortURLList(list, english());
         QCOMPARE(list.texts(), after);
+    }
+
+    void longListKeepsFirstSpellingAcrossItsHalves()
+    {
+        QStringList texts;
+        for (int i = 0; i < 30000; ++i)
+            texts.append(QStringLiteral("http://host%1.org/").arg(i % 15000, 5, 10, QLatin1Char('0')));
+        texts[15000 + 7] = texts[7].toUpper();
+        texts[3] = QStringLiteral("HTTP://HOST14999.ORG/");
+        UrlListModel list;
+        list.append(texts);
+        SortURLList(list, english());
+        QCOMPARE(list.count(), 15000);
+        QCOMPARE(list.text(0), QStringLiteral("http://host00000.org/"));
+        QCOMPARE(list.text(7), QStringLiteral("http://host00007.org/"));
+        QCOMPARE(list.text(14999), QStringLiteral("HTTP://HOST14999.ORG/"));
     }
 
     void sortClearsEveryTick()
@@ -44,7 +60,7 @@ private slots:
         list.setChecked(0, true);
         list.setChecked(2, true);
         QSignalSpy checks(&list, &UrlListModel::checksChanged);
-        SortURLList(list, collator());
+        SortURLList(list, english());
         QCOMPARE(list.checkedCount(), 0);
         for (int i = 0; i < list.count(); ++i)
             QVERIFY(!list.isChecked(i));
@@ -84,12 +100,7 @@ private slots:
     }
 
 private:
-    static QCollator collator()
-    {
-        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }
+    static QLocale english() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 };
 
 QTEST_GUILESS_MAIN(TestUrlList)
