@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
-#include "core/PublicIP.h"
 #include "core/UrlProbe.h"
 #include "platform/Services.h"
 
@@ -108,9 +107,6 @@ public:
     void endSession();
     int DoubleClickChoice = 0;
     int ThemeChoice = 0;
-    // Where GetPublicIP asks; tests point it at a local server.
-    QUrl PublicIPService = kPublicIPService;
-    std::chrono::milliseconds PublicIPTimeout = kPublicIPTimeout;
     // A fetch of the public address for the status bar ended (empty when it failed).
     Q_SIGNAL void publicIPChecked(const QString &ip);
     // The main window closed: the program ends.

@@ -2,7 +2,9 @@
 #include "ui/Main.h"
 
 #include "core/UrlListModel.h"
+#include "core/PublicIP.h"
 #include "platform/ClipboardWatcher.h"
+#include "platform/Connectivity.h"
 #include "platform/Dialogs.h"
 #include "ui/CaptureHistory.h"
 #include "ui/PanelStatusBar.h"
@@ -103,7 +105,7 @@ QCoro::Task<QString> TForm1::GetPublicIP()
 {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
-    co_return co_await fetchPublicIP(*m_network, PublicIPService, PublicIPTimeout);
+    co_return co_await fetchPublicIP(*m_network, m_services.connectivity.publicIPService());
 }
 
 QCoro::Task<> TForm1::refreshPublicIP(bool evenIfBusy)

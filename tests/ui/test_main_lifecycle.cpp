@@ -57,7 +57,7 @@ class TestMainLifecycle : public QObject {
         {
             server.answer("/json", {200, {}, R"({"ip":"198.51.100.4"})"});
             server.answer("/page", {200, {}, {}});
-            form.PublicIPService = QUrl(server.url("/json"));
+            fake.connectivity.ipService = QUrl(server.url("/json"));
             form.Form5 = &form5;
         }
         int requestsFor(const QByteArray &path) const
@@ -130,7 +130,7 @@ private slots:
         dialogs.text = server.url("/page");
         Services services{dialogs, fake.connectivity, fake.clipboard, fake.paths};
         TForm1 form(services);
-        form.PublicIPService = QUrl(server.url("/json"));
+        fake.connectivity.ipService = QUrl(server.url("/json"));
         QSignalSpy captures(&form, &TForm1::captureFinished);
         // Reading the default list fails, and its error box is up when the copy comes.
         QVERIFY(QDir().mkpath(fake.paths.defaultListFile()));
