@@ -122,6 +122,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
 
     connectCapture();
     connectOptions();
+    connectListFiles();
 }
 
 TForm1::~TForm1() { FormDestroy(); }

@@ -2,6 +2,7 @@
 
 #include "core/CaptureOrigin.h"
 #include "core/UrlProbe.h"
+#include "platform/Dialogs.h"
 #include "platform/Services.h"
 
 #include <QCoroTask>
@@ -27,6 +28,7 @@ class QToolButton;
 
 namespace quorvane {
 
+struct ListFileError;
 class PanelStatusBar;
 class TForm5;
 class UrlListModel;
@@ -128,6 +130,42 @@ private:
     bool m_wasOffline = false;
     bool m_formClosed = false;
     bool m_endingSession = false;
+
+public:
+    // --- URL list files ---
+    void cyNewListClick();
+    void cySaveListClick();
+    void cySaveListAsClick();
+    void cyLoadListClick();
+    void cyReloadListClick();
+    // The exit button: may minimise, asks about an unsaved list, then closes.
+    void cyAdvSpeedButton1Click();
+    // Appends the texts of dropped .txt, .list, .html and .htm files, in drop order.
+    void AcceptFiles(const QStringList &paths);
+    // Shows "OS Error Code: " and the system's error number of the failed operation.
+    void RaiseLastError(int osError);
+    // Validation before a save; sets SaveCancelled when the save must not happen.
+    void SaveURL();
+    // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
+    void URLSaveToHTML(const QString &fileName, int filterIndex);
+    // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
+    // A failed read is reported to the user and leaves the list as it was.
+    bool loadListFile(const QString &path, bool append);
+    // The requests of the save-as and open dialogs.
+    FileDialogRequest SaveListAsDlg() const;
+    FileDialogRequest OpenListDlg() const;
+    // The HTML page being written by Save As, one line per item.
+    QStringList Memo2;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void connectListFiles();
+    void reportListFileError(const ListFileError &error);
+    bool saveToDefaultList();
+    void replaceFromFile(const QString &path);
 
 public:
     // --- Controls, by design name ---

@@ -15,16 +15,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStringConverter>
 #include <QTimer>
 #include <QToolButton>
-
-#include <cerrno>
 
 namespace quorvane {
 
@@ -32,24 +28,6 @@ namespace {
 
 constexpr int kIPPanel = 6;
 const QString kDisconnected = QStringLiteral("Disconnected");
-
-// A byte-order mark picks UTF-8 or UTF-16; without one the text is in the locale's
-// encoding (UTF-8). Lines end at CR LF, CR or LF; a final line break adds no line.
-QStringList listFileTexts(const QByteArray &bytes)
-{
-    QString text;
-    if (const auto encoding = QStringConverter::encodingForData(bytes))
-        text = QStringDecoder(*encoding).decode(bytes);
-    else
-        text = QStringDecoder(QStringConverter::System).decode(bytes);
-    if (text.isEmpty())
-        return {};
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
-}
 
 } // namespace
 
@@ -62,27 +40,8 @@ void TForm1::loadDefaultListAtStart()
         Memo1->clear();
         return;
     }
-    QFile file(DefaultListFile);
-    errno = 0;
-    bool read = file.open(QIODevice::ReadOnly);
-    QByteArray bytes;
-    if (read) {
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-    }
-    if (!read) {
-        int code = errno;
-        if (QFileInfo(DefaultListFile).isDir())
-            code = EISDIR;
-        else if (code == 0)
-            code = EIO;
-        m_services.dialogs.message(MessageKind::Error, QStringLiteral("OS Error Code: %1").arg(code),
-                                   MessageButtons::OK);
-        setListState(QStringLiteral("Error"));
-        return;
-    }
-    m_urlList->replaceAll(listFileTexts(bytes));
-    setListState(QStringLiteral("Open"));
+    // A failed read has been reported; the list stays as it was.
+    setListState(loadListFile(DefaultListFile, false) ? QStringLiteral("Open") : QStringLiteral("Error"));
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -43,6 +43,8 @@ public:
     }
 };
 
+const QString kExitQuestion = QStringLiteral("The URL list has not been saved yet. Save this list and exit?");
+
 } // namespace
 
 class TestMainLifecycle : public QObject {
@@ -207,9 +209,10 @@ private slots:
                 const QByteArray tail = QByteArray(options ? " options" : "") + (history ? " history" : "");
                 QTest::newRow("close box" + tail) << QStringLiteral("close") << options << history
                                                   << (options ? saved : QStringList());
-                // The exit button has already saved the options when it sets ExitConfirmed.
-                QTest::newRow("confirmed exit" + tail) << QStringLiteral("confirmed") << options << history
-                                                       << QStringList();
+                // The exit button asks about the list, saves the options itself and sets
+                // ExitConfirmed, so the close does not save them again.
+                QTest::newRow("exit button" + tail) << QStringLiteral("exit") << options << history
+                                                    << QStringList{kExitQuestion} + (options ? saved : QStringList());
                 QTest::newRow("session end" + tail) << QStringLiteral("session") << options << history
                                                     << QStringList();
             }
@@ -232,14 +235,17 @@ private slots:
         QSignalSpy closed(&f.form, &TForm1::closed);
         if (way == QStringLiteral("session")) {
             f.form.endSession();
+        } else if (way == QStringLiteral("exit")) {
+            f.fake.dialogs.answers.enqueue(Answer::No);
+            f.form.cyAdvSpeedButton1->click();
+            QVERIFY(f.form.ExitConfirmed);
         } else {
-            f.form.ExitConfirmed = way == QStringLiteral("confirmed");
             QVERIFY(f.form.close());
         }
         QVERIFY(!f.form.isVisible());
         QCOMPARE(closed.size(), 1);
         QCOMPARE(f.messages(), messages);
-        QCOMPARE(QFile::exists(f.prefs()), saveOptions && way != QStringLiteral("confirmed"));
+        QCOMPARE(QFile::exists(f.prefs()), saveOptions);
         QCOMPARE(QFile::exists(f.history()), saveHistory);
         QVERIFY(!f.form.Timer2->isActive());
 

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <optional>
+
+namespace quorvane {
+
+// Files bigger than this are not URL lists; refusing them keeps a stray drop or a wrong
+// choice in the open dialog from filling the memory (about four million URLs fit).
+inline constexpr qint64 kMaxListFileBytes = qint64(256) * 1024 * 1024;
+
+// Why a list file could not be read or written.
+struct ListFileError {
+    // The system's error number of the failed operation (errno), or 0 when the file
+    // was refused for its content rather than by the system.
+    int osError = 0;
+    // For the user: the system's error text, or why the content was refused.
+    QString text;
+};
+
+struct ListReadResult {
+    QStringList texts;
+    std::optional<ListFileError> error;
+    bool ok() const { return !error; }
+};
+
+// Turns the bytes of a list file into its texts, fed in pieces of any size: a UTF-8,
+// UTF-16LE or UTF-16BE byte-order mark selects that encoding and is skipped, else the
+// text is UTF-8; lines end at CR LF, a lone CR or a lone LF; the empty piece after a
+// final line break is no text.
+class ListTextReader {
+public:
+    void feed(QByteArrayView bytes);
+    // The texts read; call once after the last piece.
+    QStringList finish();
+    // A NUL character was read: the data is not text.
+    bool sawNul() const { return m_sawNul; }
+
+private:
+    // Tells whether the start of an unfinished character is still held.
+    class Decoder : public QStringDecoder {
+    public:
+        using QStringDecoder::QStringDecoder;
+        bool pending() const { return state.remainingChars != 0; }
+    };
+    void startDecoding(QByteArrayView head);
+    void split(QStringView text);
+
+    QByteArray m_head;
+    std::optional<Decoder> m_decoder;
+    QStringList m_texts;
+    QString m_partial;
+    bool m_afterCR = false;
+    bool m_sawNul = false;
+};
+
+// Reads every line of a list file as one text, in file order. Binary data (NUL
+// characters), files over kMaxListFileBytes and anything but a regular file (a pipe,
+// a device) are refused.
+ListReadResult readListFile(const QString &path);
+
+// Writes each text followed by CR LF, UTF-8 without a byte-order mark, atomically: on
+// failure the previous file stays whole.
+std::optional<ListFileError> writeListFile(const QString &path, const QStringList &lines);
+
+// The heading of an HTML list page: the file name without folder and without its last
+// extension; a name without a dot is used whole.
+QString htmlListTitle(const QString &fileName);
+
+// "Creation stamp" text: the locale's short date, a space, its long time.
+QString creationStamp(const QDateTime &when, const QLocale &locale = QLocale::system());
+
+enum class HtmlListVariant { Links, PlainText };
+
+// The lines of an HTML list page; the title and every URL are HTML-escaped.
+QStringList htmlListPage(const QStringList &urls, const QString &title, HtmlListVariant variant,
+                         const QString &stamp);
+
+} // namespace quorvane

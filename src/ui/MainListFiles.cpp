@@ -1,0 +1,337 @@
+// The list file commands of the main window: new, save, save as, load, reload, dropped
+// files and the exit button.
+#include "ui/Main.h"
+
+#include "core/UrlListFile.h"
+#include "core/UrlListModel.h"
+#include "platform/AppPaths.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+const QString kNewListQuestion =
+    QStringLiteral("The URL list has not been saved yet. Do you still want to create a new list?");
+const QString kSaveEmptyQuestion = QStringLiteral("The URL list is empty. Do you want to save this empty list?");
+const QString kAppendQuestion = QStringLiteral(
+    "The Url list is not empty. Do you want to append the saved list to the present one?\r\n"
+    "Yes    = append the saved list to the current list (no duplicate)\r\n"
+    "No     = overwrite the current list with the ");
+const QString kExitQuestion = QStringLiteral("The URL list has not been saved yet. Save this list and exit?");
+const QString kExitSaveFailed = QStringLiteral("The URL list has not been saved. Exiting software aborted.");
+
+bool isDroppableList(const QString &suffix)
+{
+    return suffix == u"TXT" || suffix == u"LIST" || suffix == u"HTML" || suffix == u"HTM";
+}
+
+} // namespace
+
+void TForm1::connectListFiles()
+{
+    connect(cyNewList, &QToolButton::clicked, this, &TForm1::cyNewListClick);
+    connect(cySaveList, &QToolButton::clicked, this, &TForm1::cySaveListClick);
+    connect(cySaveListAs, &QToolButton::clicked, this, &TForm1::cySaveListAsClick);
+    connect(cyLoadList, &QToolButton::clicked, this, &TForm1::cyLoadListClick);
+    connect(cyReloadList, &QToolButton::clicked, this, &TForm1::cyReloadListClick);
+    connect(cyAdvSpeedButton1, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton1Click);
+    // Nothing can be dropped before the window is first shown, after the start-up.
+    setAcceptDrops(true);
+    // A file dropped on the last-capture field is a list to load, not text to insert.
+    Memo1->setAcceptDrops(false);
+}
+
+FileDialogRequest TForm1::SaveListAsDlg() const
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save the URL list as");
+    request.folder = m_services.paths.programFolder();
+    request.fileName = QFileInfo(DefaultListFile).fileName();
+    request.filters = {QStringLiteral("Any file (*.*)|*.*"), QStringLiteral("HTML (*.html)|*.html"),
+                       QStringLiteral("HTML - URL are plain text (*.HTML)|*.html"),
+                       QStringLiteral("Text file (*.txt)|*.txt"), QStringLiteral("URL list (*.list)|*.list")};
+    request.filterIndex = 5;
+    return request;
+}
+
+FileDialogRequest TForm1::OpenListDlg() const
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open a URL list");
+    request.folder = m_services.paths.programFolder();
+    request.fileName = QFileInfo(DefaultListFile).fileName();
+    request.filters = {QStringLiteral("Any file (*.*)|*.*"), QStringLiteral("HTML file (*.html)|*.html"),
+                       QStringLiteral("Text file (*.txt)|*.txt"), QStringLiteral("URL list (*.list)|*.list")};
+    request.filterIndex = 4;
+    return request;
+}
+
+void TForm1::RaiseLastError(int osError)
+{
+    m_services.dialogs.message(MessageKind::Error, QStringLiteral("OS Error Code: ") + QString::number(osError),
+                               MessageButtons::OK);
+}
+
+void TForm1::reportListFileError(const ListFileError &error)
+{
+    // A file refused for its content has no system error to number; say why instead.
+    if (error.osError != 0)
+        RaiseLastError(error.osError);
+    else
+        m_services.dialogs.message(MessageKind::Error, error.text, MessageButtons::OK);
+}
+
+void TForm1::SaveURL()
+{
+    // Validation on save arrives with batch validation; until then every save goes on.
+}
+
+void TForm1::URLSaveToHTML(const QString &fileName, int filterIndex)
+{
+    HTMLListTitle.clear();
+    HTMLListTitle = htmlListTitle(fileName);
+    if (filterIndex != 2 && filterIndex != 3)
+        return;
+    Memo2 = htmlListPage(m_urlList->texts(), HTMLListTitle,
+                         filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
+                         creationStamp(QDateTime::currentDateTime()));
+}
+
+bool TForm1::loadListFile(const QString &path, bool append)
+{
+    ListReadResult read = readListFile(path);
+    if (!read.ok()) {
+        reportListFileError(*read.error);
+        return false;
+    }
+    if (append)
+        m_urlList->append(read.texts);
+    else
+        m_urlList->replaceAll(read.texts);
+    return true;
+}
+
+void TForm1::replaceFromFile(const QString &path)
+{
+    if (!loadListFile(path, false))
+        return;
+    ListModified = false;
+    setListState(QStringLiteral("Open"));
+}
+
+bool TForm1::saveToDefaultList()
+{
+    if (const auto error = writeListFile(DefaultListFile, m_urlList->texts())) {
+        reportListFileError(*error);
+        return false;
+    }
+    if (QFileInfo::exists(DefaultListFile)) {
+        cyReloadList->setEnabled(true);
+        ListModified = false;
+        setListState(QStringLiteral("Save"));
+    }
+    return true;
+}
+
+void TForm1::cyNewListClick()
+{
+    if (ListModified
+        && m_services.dialogs.message(MessageKind::Information, kNewListQuestion, MessageButtons::YesNo)
+            != Answer::Yes) {
+        CheckListBoxURLClickCheck();
+        return;
+    }
+    m_urlList->clear();
+    ListModified = false;
+    setListState(QStringLiteral("New"));
+    CheckListBoxURLClickCheck();
+}
+
+void TForm1::cySaveListClick()
+{
+    if (m_urlList->isEmpty()) {
+        const bool exists = QFileInfo::exists(DefaultListFile);
+        if (exists && ListModified) {
+            const QString question = QDir::toNativeSeparators(DefaultListFile)
+                + QStringLiteral(" exist.\r\nOverwrite this list with this empty one?");
+            if (m_services.dialogs.message(MessageKind::Information, question, MessageButtons::YesNo) != Answer::Yes)
+                return;
+            if (!saveToDefaultList()) {
+                ListModified = true;
+                setListState(QStringLiteral("Error"));
+            }
+        } else if (!exists) {
+            if (m_services.dialogs.message(MessageKind::Confirmation, kSaveEmptyQuestion, MessageButtons::YesNo)
+                != Answer::Yes)
+                return;
+            saveToDefaultList();
+        }
+    }
+    SaveCancelled = false;
+    SaveURL();
+    if (SaveCancelled)
+        return;
+    saveToDefaultList();
+}
+
+void TForm1::cySaveListAsClick()
+{
+    SaveCancelled = false;
+    SaveURL();
+    if (SaveCancelled)
+        return;
+    const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
+    if (!choice)
+        return;
+    // The chosen filter decides the format, whatever the name's extension says.
+    std::optional<ListFileError> error;
+    if (choice->filterIndex == 2 || choice->filterIndex == 3) {
+        URLSaveToHTML(choice->path, choice->filterIndex);
+        error = writeListFile(choice->path, Memo2);
+    } else {
+        error = writeListFile(choice->path, m_urlList->texts());
+        if (!error && QFileInfo::exists(DefaultListFile))
+            cyReloadList->setEnabled(true);
+    }
+    if (error)
+        reportListFileError(*error);
+}
+
+void TForm1::cyLoadListClick()
+{
+    Answer answer = Answer::No;
+    if (!m_urlList->isEmpty())
+        answer = m_services.dialogs.message(MessageKind::Information,
+                                            kAppendQuestion + QStringLiteral("selected saved list"),
+                                            MessageButtons::YesNoAbort);
+    if (answer == Answer::Yes) {
+        const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg());
+        if (choice && loadListFile(choice->path, true)) {
+            sortCapturedList();
+            ListModified = true;
+            setListState(QStringLiteral("Append"));
+        }
+    } else if (answer == Answer::No) {
+        if (const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg()))
+            replaceFromFile(choice->path);
+    }
+    CheckListBoxURLClickCheck();
+}
+
+void TForm1::cyReloadListClick()
+{
+    const auto warnMissing = [this] {
+        m_services.dialogs.message(MessageKind::Warning,
+                                   QFileInfo(DefaultListFile).fileName()
+                                       + QStringLiteral(" does not exists anymore. Reloading saved list is not possible."),
+                                   MessageButtons::Abort);
+        cyReloadList->setEnabled(false);
+    };
+    if (ListModified && !m_urlList->isEmpty()) {
+        const Answer answer = m_services.dialogs.message(
+            MessageKind::Information, kAppendQuestion + QStringLiteral("saved list"), MessageButtons::YesNoAbort);
+        if (answer == Answer::Yes) {
+            // A missing file is a read failure here, reported with its system error.
+            if (loadListFile(DefaultListFile, true)) {
+                setListState(QStringLiteral("Append"));
+                sortCapturedList();
+            }
+        } else if (answer == Answer::No) {
+            if (!QFileInfo::exists(DefaultListFile))
+                warnMissing();
+            else
+                replaceFromFile(DefaultListFile);
+        }
+    } else if (!ListModified) {
+        if (!QFileInfo::exists(DefaultListFile)) {
+            warnMissing();
+            ListModified = false;
+            setListState(QStringLiteral("Error"));
+        } else {
+            replaceFromFile(DefaultListFile);
+        }
+    }
+    CheckListBoxURLClickCheck();
+}
+
+void TForm1::AcceptFiles(const QStringList &paths)
+{
+    bool anyRead = false;
+    for (const QString &path : paths) {
+        const QString suffix = QFileInfo(path).suffix().toUpper();
+        if (!isDroppableList(suffix))
+            continue;
+        const ListReadResult read = readListFile(path);
+        if (!read.ok()) {
+            // The rest of the drop is not read.
+            const QString text = read.error->osError != 0
+                ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), read.error->text)
+                : read.error->text;
+            m_services.dialogs.message(MessageKind::Error, text, MessageButtons::OK);
+            break;
+        }
+        // A page of three lines or fewer holds no URL.
+        if (read.texts.size() >= (suffix == u"HTM" ? 4 : 1))
+            m_urlList->append(read.texts);
+        anyRead = true;
+    }
+    // One sort after all the files gives the list that a sort after each one would.
+    if (anyRead)
+        sortCapturedList();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Release the drop first: a message box inside it would hold the dragging program.
+    QMetaObject::invokeMethod(this, [this, paths] { AcceptFiles(paths); }, Qt::QueuedConnection);
+}
+
+void TForm1::cyAdvSpeedButton1Click()
+{
+    if (ExitToTray->isChecked() && CBMinimize->isChecked()) {
+        showMinimized();
+        return;
+    }
+    if (!ListModified) {
+        close();
+        return;
+    }
+    const Answer answer = m_services.dialogs.message(MessageKind::Information, kExitQuestion, MessageButtons::YesNoAbort);
+    if (answer != Answer::Yes && answer != Answer::No)
+        return;
+    if (answer == Answer::Yes && writeListFile(DefaultListFile, m_urlList->texts())) {
+        m_services.dialogs.message(MessageKind::Error, kExitSaveFailed, MessageButtons::OK);
+        return;
+    }
+    if (CBSave->isChecked())
+        cySaveOptionsClick();
+    ExitConfirmed = true;
+    close();
+}
+
+} // namespace quorvane
