@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     // the options ask for.
     QObject::connect(&termination, &TerminationSignal::received, &mainWindow, &TForm1::endSession);
     // Started minimised, the window is already shown.
-    if (!mainWindow.isVisible())
+    if (!mainWindow.isMinimized())
         mainWindow.show();
     return app.exec();
 }
