@@ -291,6 +291,16 @@ private slots:
         QCOMPARE(f.form.size(), size);
     }
 
+    void aStoredSizeBelowTheMinimumGivesTheMinimum()
+    {
+        Fixture f;
+        writeFile(f.ini(), "[Placement]\r\nWidth=100\r\nHeight=-5\r\n");
+        f.start();
+        QCOMPARE(f.form.size(), QSize(717, 436));
+        f.form.resize(300, 200);
+        QCOMPARE(f.form.size(), QSize(717, 436));
+    }
+
     void aThemeOutsideTheListSelectsNone()
     {
         Fixture f;
