@@ -1,25 +1,102 @@
 #pragma once
 
+#include "core/CaptureOrigin.h"
+#include "platform/Dialogs.h"
 #include "platform/Services.h"
 
+#include <QCoroTask>
 #include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolButton;
 
 namespace quorvane {
 
+class HistoryGridProxy;
+class HistoryModel;
+class HistoryRecorder;
+class PanelStatusBar;
 class TForm1;
 
-// The capture history window.
+// The capture history window: the table of capture records and its file commands.
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
+    // Runs the window's creation sequence, including the start-up load of the history
+    // when the main window's LoadHistoryAtStartup is set.
     TForm5(Services &services, TForm1 &mainWindow, QWidget *parent = nullptr);
+    ~TForm5() override;
 
-    // Writes the history to its default file without questions.
+    HistoryModel &history() { return *m_history; }
+    HistoryRecorder &recorder() { return *m_recorder; }
+
+    // One capture record; "Validate" follows the main window's CBValidateClipboardURL.
+    void AddHistoryRecord(const QString &url, CaptureOrigin origin);
+
+    // --- History file ---
+    // Writes the history to its default file without questions; reports a failure.
     void SaveHistory();
+    QCoro::Task<bool> WriteHistoryCSV(QString fileName);
+    QCoro::Task<bool> LoadHistoryCSV(QString fileName);
+    QCoro::Task<bool> AppendHistoryCSV(QString fileName);
+    void EnsureEmptyRow();
+    void CheckButton();
+    QCoro::Task<> cyNewListClick();
+    QCoro::Task<> cySaveHistoryClick();
+    QCoro::Task<> cySaveHistoryAsClick();
+    QCoro::Task<> cyLoadHistoryClick();
+    QCoro::Task<> cyReloadHistoryClick();
+    // Fits the columns to their texts.
+    void AutoSize();
+    // A load or a save is running; the table and the commands wait for it.
+    bool isBusy() const { return m_busy; }
+
+    FileDialogRequest SDHistory;
+    FileDialogRequest ODHistory;
+
+    // --- Controls, by design name ---
+    QWidget *Panel1;
+    QToolButton *cyNewList, *cySaveHistory, *cySaveHistoryAs, *cyURLSave, *cyReloadHistory,
+        *cyLoadHistory, *cyPrintDB, *cyAutosize, *cyDeleteRecord, *cyAdvSpeedButton2,
+        *cyNavigateURL, *cyClose;
+    QTableView *SGHistory;
+    QWidget *PanelBottom;
+    QGroupBox *GBSort, *GBSearch;
+    QComboBox *CBSortHistory;
+    QToolButton *cyAdvSpeedButton1;
+    QLabel *LabelSearch;
+    QLineEdit *EditSearch;
+    QToolButton *cyAdvSpeedButton4, *cySearch, *cyStopSearch;
+    QLabel *HintPanel;
+    PanelStatusBar *SB;
+
+signals:
+    void busyChanged(bool busy);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    class Busy;
+    void FormCreate();
+    void buildToolbar();
+    void buildGrid();
+    void buildBottom();
+    void setBusy(bool busy);
+    void rowDragged(int logical, int oldVisual, int newVisual);
+    QCoro::Task<bool> readInto(QString fileName, bool append);
+
     Services &m_services;
     TForm1 &m_main;
+    HistoryModel *m_history;
+    HistoryRecorder *m_recorder;
+    HistoryGridProxy *m_grid;
+    bool m_busy = false;
+    bool m_shown = false;
 };
 
 } // namespace quorvane

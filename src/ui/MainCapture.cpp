@@ -4,6 +4,7 @@
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 #include "platform/ClipboardWatcher.h"
+#include "ui/CaptureHistory.h"
 #include "ui/PanelStatusBar.h"
 
 #include <QAction>
@@ -162,9 +163,8 @@ void TForm1::ValidateClipboardURLClick()
 
 void TForm1::AddHistoryRecord(const QString &url, CaptureOrigin origin)
 {
-    // Recorded by the capture history once it exists.
-    Q_UNUSED(url);
-    Q_UNUSED(origin);
+    if (Form5)
+        Form5->AddHistoryRecord(url, origin);
 }
 
 void TForm1::showBalloon(const QString &title, const QString &text)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/HistoryModel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace quorvane {
+
+// The history file: one line per table row, seven comma-separated fields, CR LF after
+// every line, UTF-8 without a byte-order mark.
+
+// A field as written: bare, or quoted when it holds a comma, a double quote or a
+// character of code 1 to 32 (space included); an empty cell is nothing.
+QString historyCsvField(const QString &cell);
+// The line of one row, without its line end.
+QString historyCsvLine(const HistoryRow &row);
+// The whole file.
+QByteArray encodeHistoryCsv(const std::vector<HistoryRow> &rows);
+
+// The fields of one line by the reading rules, beyond the seventh included.
+QStringList splitHistoryCsvLine(QStringView line);
+// Text of a file: a byte-order mark picks UTF-8 or UTF-16; without one UTF-8, or, when
+// the bytes are not UTF-8, Latin-1 so that no byte is lost.
+QString decodeHistoryText(const QByteArray &bytes);
+
+struct HistoryReadResult {
+    bool ok = false;
+    // Why the file was not read, for the user.
+    QString error;
+    // One row per line, the first line first.
+    std::vector<HistoryRow> lines;
+};
+
+// The rows of a file's text; lines end at CR LF, LF or CR.
+std::vector<HistoryRow> parseHistoryCsv(QStringView text);
+// Reads and parses a file. Refuses what is no text (NUL characters) and files too large
+// to hold in memory.
+HistoryReadResult readHistoryCsv(const QString &path);
+// Files above this are refused.
+inline constexpr qint64 kHistoryFileLimit = qint64(1) << 30;
+
+// Writes every row to `path` atomically: a failure leaves the file as it was.
+// Returns false on failure and sets `error` to the system's reason.
+bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, QString *error = nullptr);
+
+} // namespace quorvane

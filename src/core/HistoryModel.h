@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace quorvane {
+
+inline constexpr int kHistoryColumns = 7;
+enum HistoryColumn { ColDate, ColTime, ColURL, ColOrigin, ColValidate, ColDomain, ColIP };
+
+// One row of the capture history: seven plain texts.
+using HistoryRow = std::array<QString, kHistoryColumns>;
+// A record that is one of the table's rows, known by its identity.
+struct CaptureRecord {
+    quint64 id = 0;
+    HistoryRow cells;
+};
+
+// "Date of entry", "Time of entry", "URL", "Origin", "Validate", "Domain", "IP".
+const HistoryRow &historyHeaderTexts();
+
+// The capture history table. Row 0 holds the header texts as data (a load may replace
+// them), records follow, and the last row is the empty row the next record fills.
+// Every row carries an identity so that late answers (name lookups) find their record
+// wherever sorting, moving or deleting has put it.
+class HistoryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit HistoryModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                  const QModelIndex &destinationParent, int destinationChild) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+    int count() const { return int(m_rows.size()); }
+    // Only the header row and the empty row.
+    bool isEmpty() const { return count() <= 2; }
+    const HistoryRow &row(int r) const { return m_rows[size_t(r)]; }
+    const QString &cell(int r, int c) const { return m_rows[size_t(r)][size_t(c)]; }
+    void setCell(int r, int c, const QString &text);
+    quint64 rowId(int r) const { return m_ids[size_t(r)]; }
+    // The row of a record, or -1 when it is gone. `hint` is where to look first.
+    int rowOf(quint64 id, int hint = -1) const;
+    // The identity the next new row will get; rows made from now on have one at least this.
+    quint64 nextId() const { return m_nextId; }
+    // A copy of every row, for writing while the table goes on changing.
+    std::vector<HistoryRow> rows() const { return m_rows; }
+
+    // Fewer rows drop those beyond; more rows come empty. Never below 1.
+    void setRowCount(int rows);
+    // The header row and one empty row.
+    void resetToHeader();
+    // Overwrite load: line k fills row k-1, so the first line becomes the header row;
+    // no lines keep the header row alone.
+    void loadLines(std::vector<HistoryRow> lines);
+    // Append load: lines after the first fill the former last row onwards; fewer than
+    // two lines change nothing.
+    void appendLines(std::vector<HistoryRow> lines);
+    // Adds an empty row unless the last row already is one. Returns whether it added.
+    bool EnsureEmptyRow();
+
+    // Fills the empty last row with `cells` as a new record and adds the next empty row.
+    quint64 addRecord(const HistoryRow &cells);
+    // Puts a record that was taken out back in, as `addRecord` would, keeping its identity.
+    void addRecord(const CaptureRecord &record);
+    // Takes out the records (never the last row) whose identity is at least `firstId`.
+    std::vector<CaptureRecord> takeRecordsFrom(quint64 firstId);
+
+private:
+    quint64 newId() { return m_nextId++; }
+    std::vector<HistoryRow> m_rows;
+    std::vector<quint64> m_ids;
+    quint64 m_nextId = 1;
+};
+
+// Shows the history in a table view: row 0 becomes the horizontal header, so it stays
+// in view and cannot be selected or edited; the other rows follow, numbered as in the
+// table. Display texts are cut short so that a huge cell cannot stall painting.
+class HistoryGridProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit HistoryGridProxy(HistoryModel *history, QObject *parent = nullptr);
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static constexpr int kDisplayLimit = 2000;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+};
+
+} // namespace quorvane

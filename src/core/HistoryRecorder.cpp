@@ -1,0 +1,163 @@
+#include "core/HistoryRecorder.h"
+
+#include "core/UrlProbe.h"
+#include "platform/Connectivity.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QPointer>
+#include <QPromise>
+#include <QRegularExpression>
+
+namespace quorvane {
+
+QString historyDomain(const QString &host)
+{
+    if (!host.startsWith(QLatin1String("www")))
+        return host;
+    const qsizetype dot = host.indexOf(u'.');
+    return dot < 0 ? QString() : host.mid(dot + 1);
+}
+
+bool isDottedIPv4(const QString &host)
+{
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch match = dotted.match(host);
+    if (!match.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (match.capturedView(i).toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<std::optional<QString>> lookupIPv4(QString host)
+{
+    if (host.isEmpty())
+        co_return std::nullopt;
+    auto promise = std::make_shared<QPromise<QHostInfo>>();
+    QFuture<QHostInfo> answer = promise->future();
+    promise->start();
+    QHostInfo::lookupHost(host, QCoreApplication::instance(), [promise](const QHostInfo &info) {
+        promise->addResult(info);
+        promise->finish();
+    });
+    const QHostInfo info = co_await answer;
+    if (info.error() != QHostInfo::NoError)
+        co_return std::nullopt;
+    for (const QHostAddress &address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            co_return address.toString();
+    }
+    co_return std::nullopt;
+}
+
+namespace {
+
+// The long time format without its time zone.
+QString withoutTimeZone(const QString &format)
+{
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        result += c;
+    }
+    return result.simplified();
+}
+
+} // namespace
+
+HistoryRecorder::HistoryRecorder(HistoryModel &history, const Connectivity &connectivity, QObject *parent)
+    : QObject(parent), m_history(history), m_connectivity(connectivity), m_lookup(lookupIPv4),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+    setLocale(QLocale::system());
+}
+
+void HistoryRecorder::setLocale(const QLocale &locale)
+{
+    m_locale = locale;
+    m_dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    m_timeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+}
+
+void HistoryRecorder::AddHistoryRecord(const QString &url, CaptureOrigin origin, bool validate)
+{
+    HistoryRow cells;
+    // Two clock readings: a record made at midnight may carry one day and the next's time.
+    cells[ColDate] = m_locale.toString(m_clock().date(), m_dateFormat);
+    cells[ColTime] = m_locale.toString(m_clock().time(), m_timeFormat);
+    cells[ColURL] = url;
+    const bool browser = origin == CaptureOrigin::Browser;
+    cells[ColOrigin] = browser ? QStringLiteral("Browser") : QStringLiteral("Clipboard");
+    cells[ColValidate] = validate ? QStringLiteral("Yes") : QStringLiteral("No");
+    const QString host = GetURLHost(url);
+    cells[ColDomain] = historyDomain(host);
+    const bool noLookup = browser && cells[ColDomain].isEmpty();
+    if (noLookup) {
+        cells[ColDomain] = QStringLiteral("N/A");
+        cells[ColValidate] = QStringLiteral("N/A");
+        cells[ColIP] = QStringLiteral("N/A");
+    }
+    const quint64 id = m_history.addRecord(cells);
+    if (!noLookup)
+        resolve(host, id, m_history.count() - 2);
+}
+
+void HistoryRecorder::resolve(const QString &host, quint64 id, int rowHint)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        fillIP({id, rowHint}, QStringLiteral("127.0.0.1"));
+        return;
+    }
+    if (isDottedIPv4(host)) {
+        fillIP({id, rowHint}, host);
+        return;
+    }
+    // One lookup per host in flight; later records for it wait on the same answer.
+    const QString key = host.toLower();
+    auto waiting = m_waiting.find(key);
+    if (waiting != m_waiting.end()) {
+        waiting->append({id, rowHint});
+        return;
+    }
+    m_waiting.insert(key, {{id, rowHint}});
+    lookUp(host, key);
+}
+
+QCoro::Task<> HistoryRecorder::lookUp(QString host, QString key)
+{
+    QPointer<HistoryRecorder> self(this);
+    const std::optional<QString> address = co_await m_lookup(host);
+    if (!self)
+        co_return;
+    // Online or not is asked only once the lookup has failed.
+    const QString ip = address ? *address
+        : m_connectivity.isInternetConnected() ? QStringLiteral("Unresolved.")
+                                               : QStringLiteral("No Internet");
+    const QList<Waiter> waiters = m_waiting.take(key);
+    for (const Waiter &waiter : waiters)
+        fillIP(waiter, ip);
+    if (m_waiting.isEmpty())
+        emit lookupsSettled();
+}
+
+void HistoryRecorder::fillIP(const Waiter &waiter, const QString &ip)
+{
+    const int row = m_history.rowOf(waiter.id, waiter.rowHint);
+    // A record removed meanwhile is dropped; a cell the user typed into keeps the text.
+    if (row < 0 || !m_history.cell(row, ColIP).isEmpty())
+        return;
+    m_history.setCell(row, ColIP, ip);
+}
+
+} // namespace quorvane

@@ -1,0 +1,384 @@
+#include "core/HistoryCsv.h"
+#include "core/HistoryModel.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quorvane;
+
+Q_DECLARE_METATYPE(HistoryRow)
+
+namespace {
+
+HistoryRow row(const QStringList &cells)
+{
+    HistoryRow r;
+    for (int c = 0; c < cells.size() && c < kHistoryColumns; ++c)
+        r[size_t(c)] = cells[c];
+    return r;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList cellsOf(const HistoryModel &model)
+{
+    QStringList cells;
+    for (int r = 0; r < model.count(); ++r)
+        cells.append(QStringList(model.row(r).begin(), model.row(r).end()).join(u'|'));
+    return cells;
+}
+
+} // namespace
+
+class TestHistoryCsv : public QObject {
+    Q_OBJECT
+private slots:
+    void quotesFields_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "http://example.com/a?b=c" << "http://example.com/a?b=c";
+        QTest::newRow("empty cell is nothing") << "" << "";
+        QTest::newRow("12-hour time holds a space") << "2:05:09 PM" << "\"2:05:09 PM\"";
+        QTest::newRow("comma") << "http://x.org/a,b" << "\"http://x.org/a,b\"";
+        QTest::newRow("quotes doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+        QTest::newRow("only spaces") << "   " << "\"   \"";
+        QTest::newRow("tab") << "a\tb" << "\"a\tb\"";
+        QTest::newRow("code 1") << QString(QChar(1)) << QString(u'"' + QString(QChar(1)) + u'"');
+        QTest::newRow("code 127 stays bare") << QString(QChar(127)) << QString(QChar(127));
+        QTest::newRow("non-Latin stays bare") << "http://b\u00fccher.de/\u2713" << "http://b\u00fccher.de/\u2713";
+        QTest::newRow("semicolon, apostrophe") << "a;b'c" << "a;b'c";
+    }
+    void quotesFields()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, field);
+        QCOMPARE(historyCsvField(cell), field);
+        // Every written field reads back as the cell it came from.
+        QCOMPARE(splitHistoryCsvLine(field + QStringLiteral(",x")),
+                 (QStringList{cell, QStringLiteral("x")}));
+    }
+
+    void writesTheSampleFileByteForByte()
+    {
+        const std::vector<HistoryRow> rows{
+            historyHeaderTexts(),
+            row({"13/12/2024", "2:05:09 PM", "javascript:void(0)", "Browser", "N/A", "N/A", "N/A"}),
+            HistoryRow{}};
+        const QByteArray sample = "\"Date of entry\",\"Time of entry\",URL,Origin,Validate,Domain,IP\r\n"
+                                  "13/12/2024,\"2:05:09 PM\",javascript:void(0),Browser,N/A,N/A,N/A\r\n"
+                                  ",,,,,,\r\n";
+        QCOMPARE(encodeHistoryCsv(rows), sample);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Capture History.csv");
+        QVERIFY(writeHistoryCsv(path, rows));
+        QCOMPARE(readAll(path), sample);
+        // Characters beyond Latin-1 are written as UTF-8, without a byte-order mark.
+        QVERIFY(writeHistoryCsv(path, {row({"\u4e2d"})}));
+        QCOMPARE(readAll(path), QByteArray("\xe4\xb8\xad,,,,,,\r\n"));
+    }
+
+    void splitsLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("bare fields") << "a,b,c" << QStringList{"a", "b", "c"};
+        QTest::newRow("six commas give seven empty fields") << ",,,,,," << QStringList(7, QString());
+        QTest::newRow("empty field keeps the next in place") << "a,,c" << QStringList{"a", "", "c"};
+        QTest::newRow("trailing comma adds an empty field") << "a," << QStringList{"a", ""};
+        QTest::newRow("comma then blanks at the end adds none") << "a, \t" << QStringList{"a"};
+        QTest::newRow("blanks around fields skipped") << " \t a  ,  b  " << QStringList{"a", "b"};
+        QTest::newRow("control characters are blanks") << "\x01" "a\x1f,b" << QStringList{"a", "b"};
+        QTest::newRow("space starts a further field") << "a b,c" << QStringList{"a", "b", "c"};
+        QTest::newRow("quoted with comma and doubled quote") << "\"a,\"\"q\"\" b\",c"
+                                                             << QStringList{"a,\"q\" b", "c"};
+        QTest::newRow("text after closing quote is a field") << "\"ab\"cd,e" << QStringList{"ab", "cd", "e"};
+        QTest::newRow("two quoted fields without comma") << "\"a\" \"b\"" << QStringList{"a", "b"};
+        QTest::newRow("empty quoted field") << "\"\",x" << QStringList{"", "x"};
+        QTest::newRow("unterminated quote runs to the end") << "a,\"open, still" << QStringList{"a", "open, still"};
+        QTest::newRow("unterminated after doubled quote") << "\"a\"\"b" << QStringList{"a\"b"};
+        QTest::newRow("quote inside a bare field is text") << "a\"b,c" << QStringList{"a\"b", "c"};
+        QTest::newRow("empty line") << "" << QStringList{};
+        QTest::newRow("blank line") << "   " << QStringList{};
+    }
+    void splitsLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QCOMPARE(splitHistoryCsvLine(line), fields);
+    }
+
+    void parsesLinesAndColumns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList{"a||||||", "b||||||"};
+        QTest::newRow("LF") << "a\nb\n" << QStringList{"a||||||", "b||||||"};
+        QTest::newRow("CR") << "a\rb\r" << QStringList{"a||||||", "b||||||"};
+        QTest::newRow("no final line end") << "a\r\nb" << QStringList{"a||||||", "b||||||"};
+        QTest::newRow("empty line in the middle") << "a\n\nb" << QStringList{"a||||||", "||||||", "b||||||"};
+        QTest::newRow("CR CR LF") << "a\r\r\nb" << QStringList{"a||||||", "||||||", "b||||||"};
+        QTest::newRow("empty file") << "" << QStringList{};
+        QTest::newRow("fields beyond the seventh ignored") << "1,2,3,4,5,6,7,8,9" << QStringList{"1|2|3|4|5|6|7"};
+        QTest::newRow("missing fields stay empty") << "1,2" << QStringList{"1|2|||||"};
+    }
+    void parsesLinesAndColumns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QStringList got;
+        for (const HistoryRow &r : parseHistoryCsv(text))
+            got.append(QStringList(r.begin(), r.end()).join(u'|'));
+        QCOMPARE(got, rows);
+    }
+
+    void decodesByByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("URL,\u00e9\u4e2d");
+        QTest::newRow("UTF-8 without BOM") << text.toUtf8() << text;
+        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (QChar c : text) {
+            le += char(c.unicode() & 0xff);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xff);
+        }
+        QTest::newRow("UTF-16LE BOM") << le << text;
+        QTest::newRow("UTF-16BE BOM") << be << text;
+        QTest::newRow("8-bit code page keeps every byte") << QByteArray("caf\xe9") << QStringLiteral("caf\u00e9");
+    }
+    void decodesByByteOrderMark()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeHistoryText(bytes), text);
+    }
+
+    void roundTripsTrickyRows()
+    {
+        const std::vector<HistoryRow> rows{
+            historyHeaderTexts(),
+            row({"12/13/24", "2:05:09 PM", "http://x.org/?a=1,2&q=\"z\"", "Clipboard", "Yes", "x.org", "1.2.3.4"}),
+            row({"", "   ", "", "Browser", "N/A", "N/A", "N/A"}),
+            row({"\u00e9", "a\tb", "'single'", "", "", "", "Unresolved."}),
+            HistoryRow{}};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("h.csv");
+        QVERIFY(writeHistoryCsv(path, rows));
+        const HistoryReadResult read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QVERIFY(read.lines == rows);
+    }
+
+    void refusesWhatIsNotText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("NUL bytes") << QByteArray("a,b\0c\r\n", 7);
+        QByteArray utf16;
+        for (char c : QByteArray("URL,Origin\r\n")) {
+            utf16 += c;
+            utf16 += '\0';
+        }
+        QTest::newRow("UTF-16 without BOM") << utf16;
+        QTest::newRow("UTF-16 BOM with NUL characters") << QByteArray("\xFF\xFE" "a\0\0\0", 6);
+    }
+    void refusesWhatIsNotText()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.csv");
+        QVERIFY(writeBytes(path, bytes));
+        const HistoryReadResult read = readHistoryCsv(path);
+        QVERIFY(!read.ok);
+        QVERIFY(read.error.contains(path));
+        QVERIFY(read.error.contains(QStringLiteral("NUL")));
+    }
+
+    void readsOddButTextualFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("odd.csv");
+        // A megabyte-long line is one record with the whole text in its cell.
+        const QByteArray huge(1 << 20, 'x');
+        QVERIFY(writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n"));
+        HistoryReadResult read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QCOMPARE(read.lines.size(), size_t(3));
+        QCOMPARE(read.lines[1][0].size(), huge.size());
+        QCOMPARE(read.lines[1][1], QStringLiteral("b"));
+        QCOMPARE(read.lines[2][0], QStringLiteral("unterminated, quote"));
+
+        // Random bytes without NUL load by the reading rules.
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise += char(1 + (i * 7919) % 255);
+        QVERIFY(writeBytes(path, noise));
+        read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QVERIFY(!read.lines.empty());
+    }
+
+    void reportsTheSystemsReasonForAFileThatCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        const HistoryReadResult read = readHistoryCsv(dir.filePath("missing.csv"));
+        QVERIFY(!read.ok);
+        QVERIFY(read.error.contains(QStringLiteral("missing.csv")));
+        QVERIFY(read.error.contains(QStringLiteral("No such file or directory")));
+    }
+
+    void failedWriteLeavesThePreviousFileWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Capture History.csv");
+        const QByteArray before = "\"Date of entry\"\r\nold,,,,,,\r\n";
+        QVERIFY(writeBytes(path, before));
+        std::vector<HistoryRow> rows(2000, row({"13/12/2024", "14:05:09", "http://example.com/some/long/path"}));
+        // A disk that fills up halfway: writes beyond 4 KB fail.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString error;
+        const bool written = writeHistoryCsv(path, rows, &error);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Capture History.csv"});
+
+        // A folder nobody may write into, not even the superuser.
+        QVERIFY(!writeHistoryCsv(QStringLiteral("/proc/Capture History.csv"), rows, &error));
+    }
+
+    // --- The table's row convention ---
+
+    void loadsOverwriteAndAppendByTheRowConvention_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QStringList>("rows");
+        const QString start = "Date of entry|Time of entry|URL|Origin|Validate|Domain|IP";
+        QTest::newRow("overwrite") << "H,h\r\nr1\r\n,,,,,,\r\n" << false
+                                   << QStringList{"H|h|||||", "r1||||||", "||||||"};
+        QTest::newRow("overwrite, first line is a record") << "r0\r\nr1\r\n" << false
+                                                           << QStringList{"r0||||||", "r1||||||", "||||||"};
+        QTest::newRow("overwrite with an empty file") << "" << false << QStringList{start, "||||||"};
+        QTest::newRow("overwrite, last row half empty gets an empty row after it")
+            << "H\r\n,x\r\n" << false << QStringList{"H||||||", "|x|||||", "||||||"};
+        QTest::newRow("append skips the first line") << "r0\r\nr1\r\nr2\r\n,,,,,,\r\n" << true
+                                                     << QStringList{start, "old||||||", "r1||||||", "r2||||||", "||||||"};
+        QTest::newRow("append without final empty line") << "H\r\nr1" << true
+                                                         << QStringList{start, "old||||||", "r1||||||", "||||||"};
+        QTest::newRow("append a header-only file") << "H\r\n" << true << QStringList{start, "old||||||", "||||||"};
+        QTest::newRow("append an empty file") << "" << true << QStringList{start, "old||||||", "||||||"};
+    }
+    void loadsOverwriteAndAppendByTheRowConvention()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, append);
+        QFETCH(QStringList, rows);
+        HistoryModel model;
+        model.addRecord(row({"old"}));
+        if (append)
+            model.appendLines(parseHistoryCsv(file));
+        else
+            model.loadLines(parseHistoryCsv(file));
+        model.EnsureEmptyRow();
+        QCOMPARE(cellsOf(model), rows);
+    }
+
+    void saveAndLoadCyclesNeverAddRows()
+    {
+        HistoryModel model;
+        model.addRecord(row({"13/12/2024", "2:05:09 PM", "http://a.org/x y", "Clipboard", "Yes", "a.org", "1.1.1.1"}));
+        model.addRecord(row({"13/12/2024", "2:05:10 PM", "mailto:x", "Browser", "N/A", "N/A", "N/A"}));
+        const QStringList before = cellsOf(model);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("h.csv");
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            QVERIFY(writeHistoryCsv(path, model.rows()));
+            HistoryReadResult read = readHistoryCsv(path);
+            QVERIFY(read.ok);
+            model.loadLines(std::move(read.lines));
+            model.EnsureEmptyRow();
+            QCOMPARE(cellsOf(model), before);
+        }
+    }
+
+    void recordsFillTheEmptyRowAndKeepTheirIdentity()
+    {
+        HistoryModel model;
+        const quint64 a = model.addRecord(row({"a"}));
+        const quint64 b = model.addRecord(row({"b"}));
+        QCOMPARE(model.count(), 4);
+        QVERIFY(model.cell(3, 0).isEmpty());
+        // Records move only among records.
+        QVERIFY(model.moveRows({}, 2, 1, {}, 1));
+        QCOMPARE(model.rowOf(a), 2);
+        QCOMPARE(model.rowOf(b), 1);
+        QVERIFY(!model.moveRows({}, 0, 1, {}, 2));
+        QVERIFY(!model.moveRows({}, 3, 1, {}, 1));
+        QVERIFY(!model.moveRows({}, 1, 1, {}, 4));
+        // Only records can be edited; the header row and the empty row cannot.
+        QVERIFY(!model.setData(model.index(0, 0), "x", Qt::EditRole));
+        QVERIFY(!model.setData(model.index(3, 0), "x", Qt::EditRole));
+        QVERIFY(model.setData(model.index(1, 0), "edited", Qt::EditRole));
+        QVERIFY(model.removeRows(1, 1));
+        QCOMPARE(model.rowOf(b), -1);
+        QCOMPARE(model.rowOf(a), 1);
+
+        // Records added from a mark on can be taken out and put back with their identity.
+        const quint64 mark = model.nextId();
+        const quint64 c = model.addRecord(row({"c"}));
+        std::vector<CaptureRecord> taken = model.takeRecordsFrom(mark);
+        QCOMPARE(taken.size(), size_t(1));
+        QCOMPARE(model.count(), 3);
+        model.addRecord(taken[0]);
+        QCOMPARE(model.rowOf(c), 2);
+        QCOMPARE(model.cell(2, 0), QStringLiteral("c"));
+        QCOMPARE(model.count(), 4);
+    }
+
+    void gridShowsRowZeroAsItsHeader()
+    {
+        HistoryModel model;
+        HistoryGridProxy grid(&model);
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("URL"));
+        model.addRecord(row({"d", "t", QString(5000, u'u')}));
+        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.index(0, 0).data().toString(), QStringLiteral("d"));
+        QCOMPARE(grid.headerData(0, Qt::Vertical, Qt::DisplayRole).toInt(), 1);
+        // A huge cell is shown cut short but edited whole.
+        QCOMPARE(grid.index(0, 2).data().toString().size(), HistoryGridProxy::kDisplayLimit + 1);
+        QCOMPARE(grid.index(0, 2).data(Qt::EditRole).toString().size(), 5000);
+        QSignalSpy header(&grid, &QAbstractItemModel::headerDataChanged);
+        model.setCell(0, 2, QStringLiteral("Link"));
+        QCOMPARE(header.count(), 1);
+        QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Link"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryCsv)
+#include "test_historycsv.moc"
