@@ -4,6 +4,7 @@
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
+#include "platform/linux/TerminationSignal.h"
 #include "ui/CaptureHistory.h"
 #include "ui/Main.h"
 #include "ui/Themes.h"
@@ -15,22 +16,33 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    // The program ends when its main window closes, not when the last window does: the
+    // main window may be hidden in the tray while another window is open.
+    QApplication::setQuitOnLastWindowClosed(false);
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     using namespace quorvane;
     // "Antartica" until the preferences say otherwise.
     applyTheme(0);
+    // Installed first, so that a request to end during start-up is not lost.
+    TerminationSignal termination;
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
     LinuxConnectivity connectivity;
     QtClipboardWatcher clipboard;
     Services services{dialogs, connectivity, clipboard, paths};
 
+    // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
+    QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.FormCreate();
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
-    // Unless it started minimised, to the task bar or to the tray.
+
+    // The session or the terminal is ending: close the main window, which saves what
+    // the options ask for.
+    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, &TForm1::endSession);
+    // Started minimised, the window is already shown, or hidden in the tray.
     if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
         mainWindow.show();
     return app.exec();

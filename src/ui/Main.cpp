@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -119,11 +121,12 @@ TForm1::TForm1(Services &services, QWidget *parent)
     Timer2->setInterval(1000);
 
     connectCapture();
+    connectOptions();
     connectListFiles();
     connectTray();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::buildCapturePage()
 {
@@ -361,16 +364,53 @@ void TForm1::buildTrayMenu()
 
 void TForm1::FormCreate()
 {
+    // 1. Start-up values.
+    ExitToTrayOption = false;
     StartingUp = true;
+    ExitConfirmed = false;
+    LastValidURL.clear();
+    HTMLListTitle.clear();
+    ListModified = false;
+    RestoringOptions = true;
+    SaveCancelled = false;
     DefaultListFile = m_services.paths.defaultListFile();
-    // The theme stored in the preferences, before the window is first shown.
-    Button1->click();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // 2 and 3: the hint line is routed when the window is built; the list dialogs open on
+    // DefaultListFile in the program's folder each time they are shown.
+    // 4.
+    LoadINIFile();
+    // 5.
+    Button1Click();
+    // 6. The address arrives when the service answers; the window does not wait for it.
+    if (m_probe.IsInternetConnected()) {
+        refreshPublicIP();
+    } else {
+        m_wasOffline = true;
+        SBMain->setPanelText(6, QStringLiteral("Disconnected"));
+    }
+    // 7.
+    Timer1->stop();
+    Timer2->start();
+    // 8. Clipboard changes reach WMDrawClipboard from construction on; StartingUp holds
+    // them back until step 13.
+    // 9.
+    if (CBLoadDefaultList->isChecked())
+        loadDefaultListAtStart();
+    // 10.
+    setAcceptDrops(true);
+    // 11.
     Memo1->setPlainText(kNoPreviousURL);
+    // 12.
     setHint(cyValidateCheckedURL,
             CBDeleteInvalidURL->isChecked()
                 ? QStringLiteral("|Delete all invalid checked URL (no report, see options). Needs Internet connected")
                 : kValidateCheckedReportHint);
+    // 13.
     StartingUp = false;
+    // 14.
+    LoadHistoryAtStartup = CBLoadHistory->isChecked();
+    // 15.
     if (StartMinimised->isChecked())
         minimiseApplication();
 }

@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QNetworkAccessManager;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -85,6 +86,53 @@ public:
     // --- Preferences ---
     void cySaveOptionsClick();
 
+    // --- Preferences file, start-up and shutdown ---
+    // The integrated browser's home page and the browser test address when the
+    // preferences file names none.
+    static inline const QString BuiltInHomePage = QStringLiteral("https://duckduckgo.com/");
+    static inline const QString BuiltInTestURL = QStringLiteral("https://duckduckgo.com/");
+    void LoadINIFile();
+    void cyReloadOptionsClick();
+    void cyResetOptionsClick();
+    // Applies the theme ThemeChoice names (the hidden "Apply" button).
+    void Button1Click();
+    void FormShow();
+    // False turns the close into a minimise.
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void Timer1Timer();
+    void Timer2Timer();
+    // The public address as the IP-information service reports it; empty on any failure.
+    QCoro::Task<QString> GetPublicIP();
+    // Closes for good, as when the desktop session ends: no minimise to the tray and no
+    // box that would wait for a user who is leaving.
+    void endSession();
+    int DoubleClickChoice = 0;
+    int ThemeChoice = 0;
+    // A fetch of the public address for the status bar ended (empty when it failed).
+    Q_SIGNAL void publicIPChecked(const QString &ip);
+    // The main window closed: the program ends.
+    Q_SIGNAL void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectOptions();
+    bool writePreferences();
+    void loadDefaultListAtStart();
+    void applyPlacement(int top, int left, int width, int height);
+    QCoro::Task<> refreshPublicIP(bool evenIfBusy = false);
+    QNetworkAccessManager *m_network = nullptr;
+    bool m_fetchingIP = false;
+    bool m_fetchIPAgain = false;
+    bool m_wasOffline = false;
+    bool m_formClosed = false;
+    bool m_endingSession = false;
+
+public:
     // --- URL list files ---
     void cyNewListClick();
     void cySaveListClick();
@@ -122,11 +170,9 @@ private:
 
 public:
     // --- Tray, themes, hints and desktop shortcut ---
-    int ThemeChoice = 0;
     // Whether the desktop offers a system tray; without one, minimising always goes to
     // the task bar so that the window can be restored. Tests replace it.
     std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-    void FormShow();
     void ApplicationEvents1Minimize();
     // Minimises the program as the window's minimise button does, also before the
     // window is first shown (start-up option): to the tray or to the task bar.
@@ -140,12 +186,10 @@ public:
     void ExitToTrayClick();
     void Exit1Click();
     void CBBThemeChange();
-    void Button1Click();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -63,20 +63,6 @@ void TForm1::connectTray()
     // windows that do not exist yet.
 }
 
-void TForm1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    FormShow();
-}
-
-void TForm1::FormShow()
-{
-    if (!RestoringOptions)
-        return;
-    CBBTheme->setCurrentIndex(ThemeChoice);
-    RestoringOptions = false;
-}
-
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -14,7 +14,10 @@ namespace quorvane::test {
 class FakeConnectivity : public Connectivity {
 public:
     bool online = true;
+    // Nowhere unless a test names its own server: tests never reach the real service.
+    QUrl ipService;
     bool isInternetConnected() const override { return online; }
+    QUrl publicIPService() const override { return ipService; }
 };
 
 class FakeClipboard : public ClipboardWatcher {

@@ -90,11 +90,12 @@ private slots:
     void rejectionShowsTheLastValidCapture()
     {
         Fixture f;
+        const QString state = f.form.listState();
         f.copy(f.server.url("/gone"));
         QCOMPARE(f.memo(), kNoPreviousURL);
         QVERIFY(f.list().isEmpty());
         QVERIFY(!f.form.ListModified);
-        QCOMPARE(f.form.listState(), QString());
+        QCOMPARE(f.form.listState(), state);
 
         f.copy(f.server.url("/ok"));
         f.copy(f.server.url("/gone"));

@@ -43,7 +43,13 @@ class TestMainListFiles : public QObject {
     struct Fixture {
         FakeServices fake;
         TForm1 form{fake.services};
-        Fixture() { form.FormCreate(); }
+        // Started with or without a default list file next to the program.
+        explicit Fixture(bool startWithDefaultList = false)
+        {
+            if (startWithDefaultList)
+                write(fake.paths.defaultListFile(), "http://start.org\r\n");
+            form.FormCreate();
+        }
 
         QString path(const QString &name) const { return fake.folder.filePath(name); }
         QString defaultList() const { return form.DefaultListFile; }
@@ -406,9 +412,12 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QStringList, messages);
         QFETCH(bool, reloadEnabled);
-        Fixture f;
+        // The file was there at start-up; it may have gone since.
+        Fixture f(true);
         if (fileExists)
             f.write(f.defaultList(), "http://c.org\r\nhttp://a.org\r\n");
+        else
+            QVERIFY(QFile::remove(f.defaultList()));
         f.setList(before, modified);
         if (modified)
             f.form.setListState(QStringLiteral("Modified"));

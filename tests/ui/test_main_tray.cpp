@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <array>
 #include <QToolButton>
 
 using namespace quorvane;
@@ -62,6 +64,22 @@ void describe(const QMenu *menu, const QString &indent, QStringList &out)
                                 .arg(int(action->isChecked()));
         }
     }
+}
+
+// The value of a key in a preferences file; empty when it is not there.
+QString iniValue(const QString &path, const QString &section, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inSection = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(u'['))
+            inSection = line == u'[' + section + u']';
+        else if (inSection && line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
+    }
+    return {};
 }
 
 } // namespace
@@ -121,6 +139,20 @@ private slots:
         f.form.ExitToTray->trigger();
         QVERIFY(f.form.ExitToTray->isChecked());
         QVERIFY(f.form.ExitToTrayOption);
+
+        // What the tray changed is what the preferences keep.
+        f.form.cySaveOptions->click();
+        const QString prefs = f.fake.paths.preferencesFile();
+        const QList<std::array<QString, 3>> saved{
+            {"Clipboard", "Monitor Clipboard for URL", "1"},
+            {"On line", "Validate Clipboard URL", "0"},
+            {"Context Menu Pop", "Show captured URL in a balloon", "0"},
+            {"Context Menu Pop", "Start application minimised", "1"},
+            {"Context Menu Pop", "Exit application to tray", "1"},
+        };
+        for (const auto &[section, key, value] : saved)
+            QCOMPARE(iniValue(prefs, section, key), value);
+
         f.form.ExitToTray->trigger();
         QVERIFY(!f.form.ExitToTrayOption);
     }
@@ -178,9 +210,6 @@ private slots:
                         .toUtf8());
         prefs.close();
         TForm1 form(fake.services);
-        // As the preferences file says.
-        form.StartMinimised->setChecked(true);
-        form.CBMinimize->setChecked(systemTray);
         form.trayAvailable = [trayAvailable] { return trayAvailable; };
         QSignalSpy balloons(&form, &TForm1::balloonShown);
         form.FormCreate();
@@ -339,6 +368,7 @@ private slots:
     {
         QFETCH(bool, exitToTray);
         Fixture f;
+        f.form.CBSave->setChecked(true);
         f.form.CBMinimize->setChecked(true);
         f.form.trayAvailable = [] { return true; };
         if (exitToTray)
@@ -354,6 +384,10 @@ private slots:
         QVERIFY(!f.form.ExitToTray->isChecked());
         QCOMPARE(f.form.ExitToTrayOption, exitToTray);
         QVERIFY(!f.form.TrayIcon1->isVisible());
+        QCOMPARE(f.fake.dialogs.texts(), QStringList{QStringLiteral("Preferences are saved.")});
+        QCOMPARE(iniValue(f.fake.paths.preferencesFile(), QStringLiteral("Context Menu Pop"),
+                          QStringLiteral("Exit application to tray")),
+                 exitToTray ? QStringLiteral("1") : QStringLiteral("0"));
     }
 };
 

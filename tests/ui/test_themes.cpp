@@ -133,7 +133,6 @@ private slots:
         prefs.write("[Skin theme]\r\nSkin theme choice=3\r\n");
         prefs.close();
         TForm1 form(fake.services);
-        form.ThemeChoice = 3; // as the preferences file says
         form.FormCreate();
         QVERIFY(!form.isVisible());
         QCOMPARE(currentTheme(), 3);

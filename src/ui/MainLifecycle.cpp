@@ -1,0 +1,164 @@
+// The main window's first showing, its network field and the ways the program ends.
+#include "ui/Main.h"
+
+#include "core/UrlListModel.h"
+#include "core/PublicIP.h"
+#include "platform/ClipboardWatcher.h"
+#include "platform/Connectivity.h"
+#include "platform/Dialogs.h"
+#include "ui/CaptureHistory.h"
+#include "ui/PanelStatusBar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kIPPanel = 6;
+const QString kDisconnected = QStringLiteral("Disconnected");
+
+} // namespace
+
+void TForm1::loadDefaultListAtStart()
+{
+    if (!QFileInfo::exists(DefaultListFile)) {
+        cyReloadList->setEnabled(false);
+        setListState(QStringLiteral("New"));
+        m_urlList->clear();
+        Memo1->clear();
+        return;
+    }
+    // A failed read has been reported; the list stays as it was.
+    setListState(loadListFile(DefaultListFile, false) ? QStringLiteral("Open") : QStringLiteral("Error"));
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    if (!RestoringOptions)
+        return;
+    if (QAbstractButton *choice = RGURLListButtons->button(qBound(0, DoubleClickChoice, 1)))
+        choice->setChecked(true);
+    CBBTheme->setCurrentIndex(ThemeChoice);
+    RestoringOptions = false;
+}
+
+QCoro::Task<QString> TForm1::GetPublicIP()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    co_return co_await fetchPublicIP(*m_network, m_services.connectivity.publicIPService());
+}
+
+QCoro::Task<> TForm1::refreshPublicIP(bool evenIfBusy)
+{
+    // One fetch at a time; a caller that must not be skipped gets one more round.
+    if (m_fetchingIP) {
+        m_fetchIPAgain = m_fetchIPAgain || evenIfBusy;
+        co_return;
+    }
+    m_fetchingIP = true;
+    QPointer<TForm1> self(this);
+    QString ip;
+    do {
+        m_fetchIPAgain = false;
+        ip = co_await GetPublicIP();
+        if (!self)
+            co_return;
+    } while (ip.isEmpty() && m_fetchIPAgain);
+    m_fetchingIP = false;
+    if (!ip.isEmpty())
+        SBMain->setPanelText(kIPPanel, ip);
+    emit publicIPChecked(ip);
+}
+
+void TForm1::Timer1Timer()
+{
+    refreshPublicIP();
+}
+
+void TForm1::Timer2Timer()
+{
+    if (m_probe.IsInternetConnected()) {
+        Timer1->stop();
+        // Back online: the field shows an address again without waiting for a change.
+        if (m_wasOffline) {
+            m_wasOffline = false;
+            refreshPublicIP(true);
+        }
+        return;
+    }
+    m_wasOffline = true;
+    SBMain->setPanelText(kIPPanel, kDisconnected);
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!m_endingSession && ExitToTray->isChecked() && CBMinimize->isChecked()) {
+        showMinimized();
+        return false;
+    }
+    return true;
+}
+
+void TForm1::FormClose()
+{
+    if (m_formClosed)
+        return;
+    m_formClosed = true;
+    if (!ExitConfirmed && CBSave->isChecked()) {
+        if (m_endingSession)
+            writePreferences();
+        else
+            cySaveOptionsClick();
+    }
+    if (CBSaveHistory->isChecked() && Form5)
+        Form5->SaveHistory();
+    Timer1->stop();
+    Timer2->stop();
+    emit closed();
+}
+
+void TForm1::FormDestroy()
+{
+    disconnect(&m_services.clipboard, nullptr, this, nullptr);
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void TForm1::endSession()
+{
+    m_endingSession = true;
+    close();
+}
+
+} // namespace quorvane

@@ -1,0 +1,212 @@
+#include "core/PreferencesFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvane;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("quorvane.ini")); }
+
+private slots:
+    void init()
+    {
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(path());
+    }
+
+    void newFileIsWrittenKeyEqualsValueInWritingOrder()
+    {
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Missing);
+        ini.writeBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), true);
+        ini.writeInt(QStringLiteral("Clipboard"), QStringLiteral("Clipboard capture URL and Valid List"), 1);
+        ini.writeBool(QStringLiteral("On line"), QStringLiteral("Validate URL when saving"), false);
+        ini.writeString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), QStringLiteral("https://example.org/a b"));
+        ini.writeString(QStringLiteral("WB Navigation"), QStringLiteral("Note"), QStringLiteral("two\nlines"));
+        QVERIFY(ini.save());
+        QCOMPARE(readAll(path()), QByteArray("[Clipboard]\r\n"
+                                             "Monitor Clipboard for URL=1\r\n"
+                                             "Clipboard capture URL and Valid List=1\r\n"
+                                             "\r\n"
+                                             "[On line]\r\n"
+                                             "Validate URL when saving=0\r\n"
+                                             "\r\n"
+                                             "[WB Navigation]\r\n"
+                                             "Home page=https://example.org/a b\r\n"
+                                             "Note=two lines\r\n"));
+    }
+
+    void savingKeepsTheFileOrderAndWhatAUserWrote()
+    {
+        writeAll(path(), "; my settings\n"
+                         "\n"
+                         "[Startup]\n"
+                         "Load default URL list = 0\n"
+                         "[My own]\n"
+                         "; keep me\n"
+                         "colour=blue green\n"
+                         "[Clipboard]\n"
+                         "Clipboard capture URL and Valid List=1\n"
+                         "Monitor Clipboard for URL=0\n"
+                         "; the end\n");
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        ini.writeBool(QStringLiteral("clipboard"), QStringLiteral("MONITOR CLIPBOARD FOR URL"), true);
+        ini.writeBool(QStringLiteral("Startup"), QStringLiteral("Added"), true);
+        ini.writeInt(QStringLiteral("Skin theme"), QStringLiteral("Skin theme choice"), 3);
+        QVERIFY(ini.save());
+        const QByteArray expected = "; my settings\r\n"
+                                    "\r\n"
+                                    "[Startup]\r\n"
+                                    "Load default URL list=0\r\n"
+                                    "Added=1\r\n"
+                                    "\r\n"
+                                    "[My own]\r\n"
+                                    "\r\n"
+                                    "; keep me\r\n"
+                                    "colour=blue green\r\n"
+                                    "\r\n"
+                                    "[Clipboard]\r\n"
+                                    "Clipboard capture URL and Valid List=1\r\n"
+                                    "Monitor Clipboard for URL=1\r\n"
+                                    "\r\n"
+                                    "[Skin theme]\r\n"
+                                    "Skin theme choice=3\r\n"
+                                    "; the end\r\n";
+        QCOMPARE(readAll(path()), expected);
+
+        // A second round changes nothing more.
+        PreferencesFile again(path());
+        QCOMPARE(again.load(), PreferencesFile::Status::Loaded);
+        QVERIFY(again.save());
+        QCOMPARE(readAll(path()), expected);
+    }
+
+    void valuesAreReadAsIntegersOrDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("asBool");
+        QTest::addColumn<int>("asInt");
+        QTest::newRow("one") << QByteArray("v=1") << true << 1;
+        QTest::newRow("zero") << QByteArray("v=0") << false << 0;
+        QTest::newRow("any non-zero") << QByteArray("v=9") << true << 9;
+        QTest::newRow("negative") << QByteArray("v=-1") << true << -1;
+        QTest::newRow("spaces around") << QByteArray("v =  7  ") << true << 7;
+        QTest::newRow("word") << QByteArray("v=yes") << false << 42;
+        QTest::newRow("decimal") << QByteArray("v=1.5") << false << 42;
+        QTest::newRow("trailing text") << QByteArray("v=1x") << false << 42;
+        QTest::newRow("empty") << QByteArray("v=") << false << 42;
+        QTest::newRow("missing") << QByteArray("w=1") << false << 42;
+    }
+    void valuesAreReadAsIntegersOrDefaults()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, asBool);
+        QFETCH(int, asInt);
+        writeAll(path(), "[S]\r\n" + line + "\r\n");
+        PreferencesFile ini(path());
+        ini.load();
+        QCOMPARE(ini.readInt(QStringLiteral("S"), QStringLiteral("v"), 42), asInt);
+        QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("v"), false), asBool);
+        // A value that is not an integer gives the default, whichever it is.
+        if (asInt == 42)
+            QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("v"), true), true);
+    }
+
+    void encodingsAreHonoured_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("[WB Navigation]\r\nHome page=https://例え.jp/ü\r\n");
+        QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
+        for (const QChar c : text) {
+            utf16le += char(c.unicode() & 0xFF);
+            utf16le += char(c.unicode() >> 8);
+            utf16be += char(c.unicode() >> 8);
+            utf16be += char(c.unicode() & 0xFF);
+        }
+        QTest::newRow("utf-8") << text.toUtf8();
+        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("utf-16le with bom") << utf16le;
+        QTest::newRow("utf-16be with bom") << utf16be;
+    }
+    void encodingsAreHonoured()
+    {
+        QFETCH(QByteArray, bytes);
+        writeAll(path(), bytes);
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        QCOMPARE(ini.readString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), {}),
+                 QStringLiteral("https://例え.jp/ü"));
+        // Written back as UTF-8 without a byte-order mark.
+        QVERIFY(ini.save());
+        QVERIFY(readAll(path()).startsWith("[WB Navigation]\r\nHome page=https://"));
+    }
+
+    void anOlder8BitFileIsReadByteForCharacter()
+    {
+        writeAll(path(), "[WB Navigation]\r\nHome page=http://caf\xE9.example/\r\n");
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        QCOMPARE(ini.readString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), {}),
+                 QStringLiteral("http://café.example/"));
+    }
+
+    void aFileThatCannotBeWrittenIsLeftAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<PreferencesFile::Status>("status");
+        QTest::newRow("read-only") << QByteArray("[Clipboard]\r\nMonitor Clipboard for URL=0\r\n") << true
+                                   << PreferencesFile::Status::Loaded;
+        QTest::newRow("binary") << QByteArray("[Clipboard]\r\n\0\x01\x02garbage", 22) << false
+                                << PreferencesFile::Status::Unreadable;
+    }
+    void aFileThatCannotBeWrittenIsLeftAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readOnly);
+        QFETCH(PreferencesFile::Status, status);
+        writeAll(path(), bytes);
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), status);
+        ini.writeBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), true);
+        QVERIFY(!ini.save());
+        QCOMPARE(readAll(path()), bytes);
+    }
+
+    void aFolderThatIsGoneMakesTheSaveFail()
+    {
+        PreferencesFile ini(m_dir.filePath(QStringLiteral("gone/quorvane.ini")));
+        QCOMPARE(ini.load(), PreferencesFile::Status::Missing);
+        ini.writeBool(QStringLiteral("S"), QStringLiteral("k"), true);
+        QVERIFY(!ini.save());
+        QVERIFY(!QFile::exists(ini.path()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "test_preferences.moc"

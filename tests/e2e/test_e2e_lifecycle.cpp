@@ -1,0 +1,141 @@
+// The real program in a folder of its own: started with a preferences file, fed two URLs
+// through the X clipboard by another program, ended the way a desktop session ends it.
+#include "platform/linux/LinuxConnectivity.h"
+
+#include "HttpTestServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Like a user's copy in another program: xclip takes the clipboard and keeps serving it
+// in the background until something else is copied.
+void copyToClipboard(const QString &text)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    QVERIFY(xclip.waitForStarted());
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    QVERIFY(xclip.waitForFinished(10000));
+}
+
+} // namespace
+
+class TestE2ELifecycle : public QObject {
+    Q_OBJECT
+
+    HttpTestServer m_server;
+
+    bool requested(const QByteArray &path) const
+    {
+        for (const auto &request : m_server.requests()) {
+            if (request.path == path)
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void capturesReachTheHistoryFileAndThePreferencesSurvive()
+    {
+        if (!LinuxConnectivity().isInternetConnected())
+            QSKIP("the program probes copied URLs only when the machine counts as online");
+
+        for (const QByteArray path : {"/first", "/one", "/two", "/three"})
+            m_server.answer(path, {200, {}, {}});
+        // The program's plain-HTTP traffic goes through this server as its proxy, so the
+        // IP-information service is answered here too.
+        m_server.answer("http://ipinfo.io/json", {200, {}, R"({"ip":"198.51.100.4"})"});
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(QStringLiteral("quorvane"));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_EXECUTABLE), program));
+        const QString ini = folder.filePath(QStringLiteral("quorvane.ini"));
+        {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Captured History]\r\n"
+                       "Save on exiting the software=1\r\n"
+                       "[Options settings]\r\n"
+                       "Save options on exiting the software=1\r\n"
+                       "[My notes]\r\n"
+                       "; written by hand\r\n"
+                       "colour=blue\r\n");
+        }
+
+        // On the clipboard before the program starts: never captured.
+        copyToClipboard(m_server.url("/first"));
+
+        QProcess quorvane;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()));
+        environment.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
+        quorvane.setProcessEnvironment(environment);
+        quorvane.setWorkingDirectory(folder.path());
+        quorvane.setProcessChannelMode(QProcess::ForwardedChannels);
+        quorvane.start(program, {});
+        QVERIFY(quorvane.waitForStarted());
+
+        // The window is shown once start-up has run.
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                 QStringLiteral("^Quorvane$")});
+        QVERIFY(search.waitForFinished(30000));
+        QCOMPARE(search.exitCode(), 0);
+
+        copyToClipboard(m_server.url("/one"));
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/one"), 15000);
+        copyToClipboard(m_server.url("/two"));
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/two"), 15000);
+        // One more round trip, so the capture of /two has ended before the close.
+        copyToClipboard(m_server.url("/three"));
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/three"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(requested("http://ipinfo.io/json"), 15000);
+
+        quorvane.terminate();
+        QVERIFY(quorvane.waitForFinished(30000));
+        QCOMPARE(quorvane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quorvane.exitCode(), 0);
+        QVERIFY(!requested("/first"));
+
+        const QByteArray preferences = readAll(ini);
+        QVERIFY(preferences.startsWith("[Captured History]\r\nSave on exiting the software=1\r\n"));
+        QVERIFY(preferences.contains("[Options settings]\r\nSave options on exiting the software=1\r\n"));
+        QVERIFY(preferences.contains("; written by hand\r\ncolour=blue\r\n"));
+        QVERIFY(preferences.contains("[Clipboard]\r\nMonitor Clipboard for URL=1\r\n"));
+        QVERIFY(preferences.contains("[Navigation]\r\n"));
+        QVERIFY(!QByteArray(preferences).replace("\r\n", "").contains('\n'));
+
+        const QByteArray history = readAll(folder.filePath(QStringLiteral("Capture History.csv")));
+        QVERIFY2(!history.isEmpty(), "Capture History.csv was not written");
+        const QList<QByteArray> rows = history.split('\n');
+        auto rowOf = [&](const QString &url) {
+            for (const QByteArray &row : rows) {
+                if (row.contains("," + url.toUtf8() + ","))
+                    return row;
+            }
+            return QByteArray();
+        };
+        QVERIFY(rowOf(m_server.url("/one")).contains(",Clipboard,"));
+        QVERIFY(rowOf(m_server.url("/two")).contains(",Clipboard,"));
+        QVERIFY(!history.contains("/first"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2ELifecycle)
+#include "test_e2e_lifecycle.moc"

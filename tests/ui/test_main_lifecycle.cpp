@@ -1,0 +1,304 @@
+#include "ui/Main.h"
+
+#include "core/UrlListModel.h"
+#include "ui/CaptureHistory.h"
+#include "ui/PanelStatusBar.h"
+
+#include "FakeServices.h"
+#include "HttpTestServer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cerrno>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Another program copies a URL while a message box is up during start-up.
+class CopyingDialogs : public FakeDialogs {
+public:
+    FakeClipboard *clipboard = nullptr;
+    QString text;
+    Answer message(MessageKind kind, const QString &message, MessageButtons buttons) override
+    {
+        clipboard->copy(text);
+        return FakeDialogs::message(kind, message, buttons);
+    }
+};
+
+const QString kExitQuestion = QStringLiteral("The URL list has not been saved yet. Save this list and exit?");
+
+} // namespace
+
+class TestMainLifecycle : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        FakeServices fake;
+        HttpTestServer server;
+        TForm1 form{fake.services};
+        TForm5 form5{fake.services, form};
+        Fixture()
+        {
+            server.answer("/json", {200, {}, R"({"ip":"198.51.100.4"})"});
+            server.answer("/page", {200, {}, {}});
+            fake.connectivity.ipService = QUrl(server.url("/json"));
+            form.Form5 = &form5;
+        }
+        int requestsFor(const QByteArray &path) const
+        {
+            int count = 0;
+            for (const auto &request : server.requests())
+                count += request.path == path;
+            return count;
+        }
+        QString prefs() const { return fake.paths.preferencesFile(); }
+        QString history() const { return fake.paths.historyFile(); }
+        QStringList messages() const { return fake.dialogs.texts(); }
+    };
+
+private slots:
+    void theDefaultListAtStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("listFile");
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("reloadEnabled");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList texts{QStringLiteral("https://b.example/"), QStringLiteral("https://a.example/"),
+                                QStringLiteral("https://b.example/")};
+        QTest::newRow("loaded") << QByteArray() << QStringLiteral("file") << texts << QStringLiteral("Open") << true
+                                << QStringList();
+        QTest::newRow("missing") << QByteArray() << QString() << QStringList() << QStringLiteral("New") << false
+                                 << QStringList();
+        QTest::newRow("unreadable") << QByteArray() << QStringLiteral("folder") << QStringList()
+                                    << QStringLiteral("Error") << true
+                                    << QStringList{QStringLiteral("OS Error Code: %1").arg(EISDIR)};
+        QTest::newRow("option off") << QByteArray("[Startup]\r\nLoad default URL list=0\r\n") << QStringLiteral("file")
+                                    << QStringList() << QString() << true << QStringList();
+    }
+    void theDefaultListAtStartUp()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, listFile);
+        QFETCH(QStringList, list);
+        QFETCH(QString, state);
+        QFETCH(bool, reloadEnabled);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        if (!options.isEmpty())
+            writeFile(f.prefs(), options);
+        const QString path = f.fake.paths.defaultListFile();
+        if (listFile == QStringLiteral("file"))
+            writeFile(path, "\xEF\xBB\xBFhttps://b.example/\r\nhttps://a.example/\nhttps://b.example/\r\n");
+        else if (listFile == QStringLiteral("folder"))
+            QVERIFY(QDir().mkpath(path));
+        f.form.FormCreate();
+        QCOMPARE(f.form.DefaultListFile, path);
+        QCOMPARE(f.form.urlList().texts(), list);
+        QCOMPARE(f.form.listState(), state);
+        QCOMPARE(f.form.cyReloadList->isEnabled(), reloadEnabled);
+        QCOMPARE(f.messages(), messages);
+        QVERIFY(!f.form.ListModified);
+        QCOMPARE(f.form.Memo1->toPlainText(), kNoPreviousURL);
+        QVERIFY(!f.form.StartingUp);
+    }
+
+    void nothingIsCapturedBeforeTheLastStep()
+    {
+        FakeServices fake;
+        HttpTestServer server;
+        server.answer("/page", {200, {}, {}});
+        CopyingDialogs dialogs;
+        dialogs.clipboard = &fake.clipboard;
+        dialogs.text = server.url("/page");
+        Services services{dialogs, fake.connectivity, fake.clipboard, fake.paths};
+        TForm1 form(services);
+        fake.connectivity.ipService = QUrl(server.url("/json"));
+        QSignalSpy captures(&form, &TForm1::captureFinished);
+        // Reading the default list fails, and its error box is up when the copy comes.
+        QVERIFY(QDir().mkpath(fake.paths.defaultListFile()));
+        form.FormCreate();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(captures.size(), 1);
+        QVERIFY(form.urlList().isEmpty());
+        QCOMPARE(form.Memo1->toPlainText(), kNoPreviousURL);
+        for (const auto &request : server.requests())
+            QVERIFY(request.path != "/page");
+
+        fake.clipboard.copy(server.url("/page"));
+        QVERIFY(captures.wait(10000));
+        QCOMPARE(form.urlList().texts(), QStringList{server.url("/page")});
+    }
+
+    void theAddressFieldOnline()
+    {
+        Fixture f;
+        QSignalSpy checked(&f.form, &TForm1::publicIPChecked);
+        f.form.FormCreate();
+        QVERIFY(checked.wait(10000));
+        QCOMPARE(checked.first().first().toString(), QStringLiteral("198.51.100.4"));
+        QCOMPARE(f.form.SBMain->panelText(6), QStringLiteral("198.51.100.4"));
+        QVERIFY(f.form.Timer2->isActive());
+        QCOMPARE(f.form.Timer2->interval(), 1000);
+        QVERIFY(!f.form.Timer1->isActive());
+        QCOMPARE(f.form.Timer1->interval(), 1000);
+    }
+
+    void aFailedFetchLeavesTheField()
+    {
+        Fixture f;
+        f.server.answer("/json", {500, {}, R"({"ip":"198.51.100.4"})"});
+        QSignalSpy checked(&f.form, &TForm1::publicIPChecked);
+        f.form.FormCreate();
+        QVERIFY(checked.wait(10000));
+        QCOMPARE(f.form.SBMain->panelText(6), QString());
+    }
+
+    void theAddressFieldOfflineAndBack()
+    {
+        Fixture f;
+        f.fake.connectivity.online = false;
+        f.form.FormCreate();
+        QCOMPARE(f.form.SBMain->panelText(6), QStringLiteral("Disconnected"));
+        QCOMPARE(f.requestsFor("/json"), 0);
+        QVERIFY(!f.form.Timer1->isActive());
+
+        f.form.Timer2Timer();
+        QVERIFY(f.form.Timer1->isActive());
+        QCOMPARE(f.form.SBMain->panelText(6), QStringLiteral("Disconnected"));
+
+        // The connection comes back: the timer stops and the address is fetched once.
+        QSignalSpy checked(&f.form, &TForm1::publicIPChecked);
+        f.fake.connectivity.online = true;
+        f.form.Timer2Timer();
+        QVERIFY(!f.form.Timer1->isActive());
+        QVERIFY(checked.wait(10000));
+        QCOMPARE(f.form.SBMain->panelText(6), QStringLiteral("198.51.100.4"));
+        f.form.Timer2Timer();
+        QCOMPARE(f.requestsFor("/json"), 1);
+    }
+
+    void leaving_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("saveOptions");
+        QTest::addColumn<bool>("saveHistory");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList saved{QStringLiteral("Preferences are saved.")};
+        for (const bool options : {false, true}) {
+            for (const bool history : {false, true}) {
+                const QByteArray tail = QByteArray(options ? " options" : "") + (history ? " history" : "");
+                QTest::newRow("close box" + tail) << QStringLiteral("close") << options << history
+                                                  << (options ? saved : QStringList());
+                // The exit button asks about the list, saves the options itself and sets
+                // ExitConfirmed, so the close does not save them again.
+                QTest::newRow("exit button" + tail) << QStringLiteral("exit") << options << history
+                                                    << QStringList{kExitQuestion} + (options ? saved : QStringList());
+                QTest::newRow("session end" + tail) << QStringLiteral("session") << options << history
+                                                    << QStringList();
+            }
+        }
+    }
+    void leaving()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, saveOptions);
+        QFETCH(bool, saveHistory);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        f.form.FormCreate();
+        f.form.show();
+        f.form.CBSave->setChecked(saveOptions);
+        f.form.CBSaveHistory->setChecked(saveHistory);
+        // An unsaved list is not asked about.
+        f.form.urlList().append(QStringLiteral("https://example.org/"));
+        f.form.ListModified = true;
+        QSignalSpy closed(&f.form, &TForm1::closed);
+        if (way == QStringLiteral("session")) {
+            f.form.endSession();
+        } else if (way == QStringLiteral("exit")) {
+            f.fake.dialogs.answers.enqueue(Answer::No);
+            f.form.cyAdvSpeedButton1->click();
+            QVERIFY(f.form.ExitConfirmed);
+        } else {
+            QVERIFY(f.form.close());
+        }
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(f.messages(), messages);
+        QCOMPARE(QFile::exists(f.prefs()), saveOptions);
+        QCOMPARE(QFile::exists(f.history()), saveHistory);
+        QVERIFY(!f.form.Timer2->isActive());
+
+        // Closing again saves nothing more.
+        f.form.close();
+        QCOMPARE(f.messages(), messages);
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void closingGoesToTheTrayWhenBothOptionsSaySo_data()
+    {
+        QTest::addColumn<bool>("exitToTray");
+        QTest::addColumn<bool>("systemTray");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("both") << true << true << false;
+        QTest::newRow("exit to tray only") << true << false << true;
+        QTest::newRow("system tray only") << false << true << true;
+    }
+    void closingGoesToTheTrayWhenBothOptionsSaySo()
+    {
+        QFETCH(bool, exitToTray);
+        QFETCH(bool, systemTray);
+        QFETCH(bool, closes);
+        Fixture f;
+        f.form.FormCreate();
+        f.form.show();
+        f.form.CBSave->setChecked(true);
+        f.form.ExitToTray->setChecked(exitToTray);
+        f.form.CBMinimize->setChecked(systemTray);
+        QSignalSpy closed(&f.form, &TForm1::closed);
+        QCOMPARE(f.form.close(), closes);
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        QCOMPARE(f.form.isMinimized(), !closes);
+        QCOMPARE(f.messages().size(), closes ? 1 : 0);
+
+        // The end of the session closes for good, and saves without a box.
+        if (!closes) {
+            f.form.endSession();
+            QCOMPARE(closed.size(), 1);
+            QVERIFY(f.messages().isEmpty());
+            QVERIFY(QFile::exists(f.prefs()));
+        }
+    }
+
+    void startingMinimised()
+    {
+        Fixture f;
+        writeFile(f.prefs(), "[Context Menu Pop]\r\nStart application minimised=1\r\n");
+        f.form.FormCreate();
+        QVERIFY(f.form.isMinimized());
+        QVERIFY(!f.form.RestoringOptions);
+    }
+};
+
+QTEST_MAIN(TestMainLifecycle)
+#include "test_main_lifecycle.moc"
