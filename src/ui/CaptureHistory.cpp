@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QCoreApplication>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -46,7 +47,10 @@ auto runInThread(Work work) -> QFuture<std::invoke_result_t<Work>>
     promise->start();
     QThread *thread = QThread::create([promise, work = std::move(work)]() mutable {
         promise->addResult(work());
-        promise->finish();
+        // Finished from the GUI thread's loop, so an awaiting command always resumes
+        // there, never inside the call that started it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [promise] { promise->finish(); },
+                                  Qt::QueuedConnection);
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
