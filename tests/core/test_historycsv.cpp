@@ -1,5 +1,6 @@
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 #include <sys/resource.h>
 
 using namespace quorvane;
+using namespace quorvane::test;
 
 Q_DECLARE_METATYPE(HistoryRow)
 
@@ -21,18 +23,6 @@ HistoryRow row(const QStringList &cells)
     for (int c = 0; c < cells.size() && c < kHistoryColumns; ++c)
         r[size_t(c)] = cells[c];
     return r;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList cellsOf(const HistoryModel &model)
@@ -87,10 +77,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Capture History.csv");
         QVERIFY(writeHistoryCsv(path, rows));
-        QCOMPARE(readAll(path), sample);
+        QCOMPARE(fileBytes(path), sample);
         // Characters beyond Latin-1 are written as UTF-8, without a byte-order mark.
         QVERIFY(writeHistoryCsv(path, {row({"\u4e2d"})}));
-        QCOMPARE(readAll(path), QByteArray("\xe4\xb8\xad,,,,,,\r\n"));
+        QCOMPARE(fileBytes(path), QByteArray("\xe4\xb8\xad,,,,,,\r\n"));
     }
 
     void splitsLines_data()
@@ -205,7 +195,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("bad.csv");
-        QVERIFY(writeBytes(path, bytes));
+        writeBytes(path, bytes);
         const HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(!read.ok);
         QVERIFY(read.error.contains(path));
@@ -218,7 +208,7 @@ private slots:
         const QString path = dir.filePath("odd.csv");
         // A megabyte-long line is one record with the whole text in its cell.
         const QByteArray huge(1 << 20, 'x');
-        QVERIFY(writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n"));
+        writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n");
         HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QCOMPARE(read.lines.size(), size_t(3));
@@ -230,7 +220,7 @@ private slots:
         QByteArray noise;
         for (int i = 0; i < 4096; ++i)
             noise += char(1 + (i * 7919) % 255);
-        QVERIFY(writeBytes(path, noise));
+        writeBytes(path, noise);
         read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QVERIFY(!read.lines.empty());
@@ -250,7 +240,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Capture History.csv");
         const QByteArray before = "\"Date of entry\"\r\nold,,,,,,\r\n";
-        QVERIFY(writeBytes(path, before));
+        writeBytes(path, before);
         std::vector<HistoryRow> rows(2000, row({"13/12/2024", "14:05:09", "http://example.com/some/long/path"}));
         // A disk that fills up halfway: writes beyond 4 KB fail.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -264,7 +254,7 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!written);
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Capture History.csv"});
 
         // A folder nobody may write into, not even the superuser.

@@ -1,27 +1,14 @@
 #include "core/PreferencesFile.h"
 
+#include "TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quorvane;
+using namespace quorvane::test;
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -46,7 +33,7 @@ private slots:
         ini.writeString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), QStringLiteral("https://example.org/a b"));
         ini.writeString(QStringLiteral("WB Navigation"), QStringLiteral("Note"), QStringLiteral("two\nlines"));
         QVERIFY(ini.save());
-        QCOMPARE(readAll(path()), QByteArray("[Clipboard]\r\n"
+        QCOMPARE(fileBytes(path()), QByteArray("[Clipboard]\r\n"
                                              "Monitor Clipboard for URL=1\r\n"
                                              "Clipboard capture URL and Valid List=1\r\n"
                                              "\r\n"
@@ -60,7 +47,7 @@ private slots:
 
     void savingKeepsTheFileOrderAndWhatAUserWrote()
     {
-        writeAll(path(), "; my settings\n"
+        writeBytes(path(), "; my settings\n"
                          "\n"
                          "[Startup]\n"
                          "Load default URL list = 0\n"
@@ -95,13 +82,13 @@ private slots:
                                     "[Skin theme]\r\n"
                                     "Skin theme choice=3\r\n"
                                     "; the end\r\n";
-        QCOMPARE(readAll(path()), expected);
+        QCOMPARE(fileBytes(path()), expected);
 
         // A second round changes nothing more.
         PreferencesFile again(path());
         QCOMPARE(again.load(), PreferencesFile::Status::Loaded);
         QVERIFY(again.save());
-        QCOMPARE(readAll(path()), expected);
+        QCOMPARE(fileBytes(path()), expected);
     }
 
     void valuesAreReadAsIntegersOrDefaults_data()
@@ -125,7 +112,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, asBool);
         QFETCH(int, asInt);
-        writeAll(path(), "[S]\r\n" + line + "\r\n");
+        writeBytes(path(), "[S]\r\n" + line + "\r\n");
         PreferencesFile ini(path());
         ini.load();
         QCOMPARE(ini.readInt(QStringLiteral("S"), QStringLiteral("v"), 42), asInt);
@@ -154,19 +141,19 @@ private slots:
     void encodingsAreHonoured()
     {
         QFETCH(QByteArray, bytes);
-        writeAll(path(), bytes);
+        writeBytes(path(), bytes);
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         QCOMPARE(ini.readString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), {}),
                  QStringLiteral("https://例え.jp/ü"));
         // Written back as UTF-8 without a byte-order mark.
         QVERIFY(ini.save());
-        QVERIFY(readAll(path()).startsWith("[WB Navigation]\r\nHome page=https://"));
+        QVERIFY(fileBytes(path()).startsWith("[WB Navigation]\r\nHome page=https://"));
     }
 
     void anOlder8BitFileIsReadByteForCharacter()
     {
-        writeAll(path(), "[WB Navigation]\r\nHome page=http://caf\xE9.example/\r\n");
+        writeBytes(path(), "[WB Navigation]\r\nHome page=http://caf\xE9.example/\r\n");
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         QCOMPARE(ini.readString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), {}),
@@ -188,14 +175,14 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readOnly);
         QFETCH(PreferencesFile::Status, status);
-        writeAll(path(), bytes);
+        writeBytes(path(), bytes);
         if (readOnly)
             QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), status);
         ini.writeBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), true);
         QVERIFY(!ini.save());
-        QCOMPARE(readAll(path()), bytes);
+        QCOMPARE(fileBytes(path()), bytes);
     }
 
     void aFolderThatIsGoneMakesTheSaveFail()
@@ -210,3 +197,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestPreferences)
 #include "test_preferences.moc"
+#include "TestFiles.h"

@@ -1,4 +1,5 @@
 #include "core/UrlListFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace quorvane;
+using namespace quorvane::test;
 
 namespace {
 
@@ -21,19 +23,6 @@ QByteArray utf16(const QString &text, QSysInfo::Endian order)
         bytes.append(order == QSysInfo::LittleEndian ? hi : lo);
     }
     return bytes;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace

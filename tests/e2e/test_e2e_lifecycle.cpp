@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxConnectivity.h"
 
 #include "HttpTestServer.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,12 +14,6 @@ using namespace quorvane;
 using namespace quorvane::test;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Like a user's copy in another program: xclip takes the clipboard and keeps serving it
 // in the background until something else is copied.
@@ -113,7 +108,7 @@ private slots:
         QCOMPARE(quorvane.exitCode(), 0);
         QVERIFY(!requested("/first"));
 
-        const QByteArray preferences = readAll(ini);
+        const QByteArray preferences = fileBytes(ini);
         QVERIFY(preferences.startsWith("[Captured History]\r\nSave on exiting the software=1\r\n"));
         QVERIFY(preferences.contains("[Options settings]\r\nSave options on exiting the software=1\r\n"));
         QVERIFY(preferences.contains("; written by hand\r\ncolour=blue\r\n"));
@@ -121,7 +116,7 @@ private slots:
         QVERIFY(preferences.contains("[Navigation]\r\n"));
         QVERIFY(!QByteArray(preferences).replace("\r\n", "").contains('\n'));
 
-        const QByteArray history = readAll(folder.filePath(QStringLiteral("Capture History.csv")));
+        const QByteArray history = fileBytes(folder.filePath(QStringLiteral("Capture History.csv")));
         QVERIFY2(!history.isEmpty(), "Capture History.csv was not written");
         const QList<QByteArray> rows = history.split('\n');
         auto rowOf = [&](const QString &url) {

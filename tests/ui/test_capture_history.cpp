@@ -7,6 +7,7 @@
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QCoroTask>
@@ -30,19 +31,6 @@ const QByteArray kHeaderLine = "\"Date of entry\",\"Time of entry\",URL,Origin,V
 const QString kHeaderRow = "Date of entry|Time of entry|URL|Origin|Validate|Domain|IP";
 
 QCoro::Task<std::optional<QString>> noAnswer(QString) { co_return std::nullopt; }
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 struct Fixture {
     FakeServices fake;
@@ -177,7 +165,7 @@ private slots:
 
         f.fake.dialogs.answers.enqueue(Answer::Yes);
         QCoro::waitFor(f.form->cySaveHistoryClick());
-        QCOMPARE(readAll(f.defaultFile()), kHeaderLine + ",,,,,,\r\n");
+        QCOMPARE(fileBytes(f.defaultFile()), kHeaderLine + ",,,,,,\r\n");
         QCOMPARE(f.fake.dialogs.messages.last().text, QStringLiteral("Capture History saved to: \r\n") + folder);
         QCOMPARE(f.fake.dialogs.messages.last().kind, MessageKind::Information);
         QVERIFY(f.form->cyReloadHistory->isEnabled());
@@ -187,7 +175,7 @@ private slots:
         f.fake.dialogs.messages.clear();
         QCoro::waitFor(f.form->cySaveHistoryClick());
         QCOMPARE(f.fake.dialogs.texts(), QStringList{QStringLiteral("Capture History saved to: \r\n") + folder});
-        QVERIFY(readAll(f.defaultFile()).contains(",\"http://10.0.0.1/a b\",Clipboard,Yes,10.0.0.1,10.0.0.1\r\n,,,,,,\r\n"));
+        QVERIFY(fileBytes(f.defaultFile()).contains(",\"http://10.0.0.1/a b\",Clipboard,Yes,10.0.0.1,10.0.0.1\r\n,,,,,,\r\n"));
 
         // Closing the program writes without a word, also an empty history.
         QCoro::waitFor(f.form->cyNewListClick()); // closed box: nothing happens
@@ -195,7 +183,7 @@ private slots:
         f.fake.dialogs.messages.clear();
         f.form->SaveHistory();
         QVERIFY(f.fake.dialogs.messages.isEmpty());
-        QCOMPARE(readAll(f.defaultFile()), kHeaderLine + ",,,,,,\r\n");
+        QCOMPARE(fileBytes(f.defaultFile()), kHeaderLine + ",,,,,,\r\n");
     }
 
     void failedSavesReportAndChangeNothing()
@@ -242,7 +230,7 @@ private slots:
         f.fake.dialogs.fileChoices.enqueue(FileChoice{chosen, 1});
         QCoro::waitFor(f.form->cySaveHistoryAsClick());
         QVERIFY(f.fake.dialogs.messages.isEmpty());
-        QVERIFY(readAll(chosen).startsWith(kHeaderLine));
+        QVERIFY(fileBytes(chosen).startsWith(kHeaderLine));
         QVERIFY(!f.form->cyReloadHistory->isEnabled());
         QVERIFY(!QFile::exists(f.defaultFile()));
     }
@@ -373,7 +361,7 @@ private slots:
         if (saved) {
             QCOMPARE(f.fake.dialogs.messages.last().text,
                      QStringLiteral("Capture History saved to: \r\n") + f.paths().programFolder());
-            QVERIFY(readAll(f.defaultFile()).contains(",mine,"));
+            QVERIFY(fileBytes(f.defaultFile()).contains(",mine,"));
         }
 
         // An empty history is emptied without a question.
