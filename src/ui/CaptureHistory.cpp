@@ -161,33 +161,27 @@ void TForm5::buildToolbar()
 {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *tools = new QHBoxLayout(Panel1);
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->setSpacing(2);
-    auto add = [&](QToolButton *&button, const char *name, const char *icon, const QString &hint) {
-        button = makePictureButton(Panel1, QString::fromLatin1(name), QString::fromLatin1(icon), hint, 48);
-        tools->addWidget(button);
-    };
-    add(cyNewList, "cyNewList", "new", QStringLiteral("|Create a new Capture History database"));
-    add(cySaveHistory, "cySaveHistory", "save",
+    PictureToolbar tools(Panel1, 48);
+    tools.add(cyNewList, "cyNewList", "new", QStringLiteral("|Create a new Capture History database"));
+    tools.add(cySaveHistory, "cySaveHistory", "save",
         QStringLiteral("|Save the Capture History to the application folder with its default name (Capture History.csv)"));
-    add(cySaveHistoryAs, "cySaveHistoryAs", "saveas",
+    tools.add(cySaveHistoryAs, "cySaveHistoryAs", "saveas",
         QStringLiteral("|Save the Capture History database as a CSV file  in the folder of your choice."));
-    add(cyURLSave, "cyURLSave", "saveoptions", QStringLiteral("|Save the URL of the Capture History as a list"));
-    add(cyReloadHistory, "cyReloadHistory", "reload",
+    tools.add(cyURLSave, "cyURLSave", "saveoptions", QStringLiteral("|Save the URL of the Capture History as a list"));
+    tools.add(cyReloadHistory, "cyReloadHistory", "reload",
         QStringLiteral("|Reload the default Capture History database. Current capture history database is overwritten."));
-    add(cyLoadHistory, "cyLoadHistory", "open",
+    tools.add(cyLoadHistory, "cyLoadHistory", "open",
         QStringLiteral("|Open a previous saved Capture History database and append to/overwrite the current capture history database"));
-    add(cyPrintDB, "cyPrintDB", "print",
+    tools.add(cyPrintDB, "cyPrintDB", "print",
         QStringLiteral("|Print the Capture History database with the system default printer"));
-    add(cyAutosize, "cyAutosize", "autosize",
+    tools.add(cyAutosize, "cyAutosize", "autosize",
         QStringLiteral("|Autosize grid to accomodate reading. Each column will be equal to the largest size entry "));
-    add(cyDeleteRecord, "cyDeleteRecord", "deleterecord", QStringLiteral("|Delete the selected record (whole row)"));
-    add(cyAdvSpeedButton2, "cyAdvSpeedButton2", "dedupe", QStringLiteral("|Delete duplicated record"));
-    add(cyNavigateURL, "cyNavigateURL", "navigate",
+    tools.add(cyDeleteRecord, "cyDeleteRecord", "deleterecord", QStringLiteral("|Delete the selected record (whole row)"));
+    tools.add(cyAdvSpeedButton2, "cyAdvSpeedButton2", "dedupe", QStringLiteral("|Delete duplicated record"));
+    tools.add(cyNavigateURL, "cyNavigateURL", "navigate",
         QStringLiteral("|Navigate with default browser to the selected item"));
-    tools->addStretch(1);
-    add(cyClose, "cyClose", "close", QStringLiteral("|Close the Capture History window"));
+    tools.addStretch();
+    tools.add(cyClose, "cyClose", "close", QStringLiteral("|Close the Capture History window"));
     cyNavigateURL->setEnabled(false);
 }
 

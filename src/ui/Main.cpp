@@ -136,32 +136,26 @@ void TForm1::buildCapturePage()
 
     Panel1 = new QWidget(TabSheetURLCapture);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *tools = new QHBoxLayout(Panel1);
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->setSpacing(2);
-    auto add = [&](QToolButton *&button, const char *name, const char *icon, const QString &hint) {
-        button = makePictureButton(Panel1, QString::fromLatin1(name), QString::fromLatin1(icon), hint);
-        tools->addWidget(button);
-    };
-    add(cyNewList, "cyNewList", "new", QStringLiteral("|Create a new URL list"));
-    add(cySaveList, "cySaveList", "save", QStringLiteral("|Save the list to the application folder."));
-    add(cySaveListAs, "cySaveListAs", "saveas",
+    PictureToolbar tools(Panel1);
+    tools.add(cyNewList, "cyNewList", "new", QStringLiteral("|Create a new URL list"));
+    tools.add(cySaveList, "cySaveList", "save", QStringLiteral("|Save the list to the application folder."));
+    tools.add(cySaveListAs, "cySaveListAs", "saveas",
         QStringLiteral("|Save the list as: Text, HTML document, List or any type of document in the folder of your choice."));
-    add(cyReloadList, "cyReloadList", "reload", QStringLiteral("|Reload the software URL list"));
-    add(cyLoadList, "cyLoadList", "open", QStringLiteral("|Open a previous saved list"));
-    add(cyAdvSpeedButton2, "cyAdvSpeedButton2", "tickall", QStringLiteral("|Tick all the items in the URL list"));
-    add(cyAdvSpeedButton3, "cyAdvSpeedButton3", "untickall", QStringLiteral("|Untick all the items in the URL list"));
-    add(cyDeleteChecked, "cyDeleteChecked", "deleteticked",
+    tools.add(cyReloadList, "cyReloadList", "reload", QStringLiteral("|Reload the software URL list"));
+    tools.add(cyLoadList, "cyLoadList", "open", QStringLiteral("|Open a previous saved list"));
+    tools.add(cyAdvSpeedButton2, "cyAdvSpeedButton2", "tickall", QStringLiteral("|Tick all the items in the URL list"));
+    tools.add(cyAdvSpeedButton3, "cyAdvSpeedButton3", "untickall", QStringLiteral("|Untick all the items in the URL list"));
+    tools.add(cyDeleteChecked, "cyDeleteChecked", "deleteticked",
         QStringLiteral("|Delete all ticked item from the Captured URL list"));
-    add(cyNavigateURL, "cyNavigateURL", "navigate",
+    tools.add(cyNavigateURL, "cyNavigateURL", "navigate",
         QStringLiteral("|Navigate with default browser to the selected item"));
-    add(cyValidateCheckedURL, "cyValidateCheckedURL", "validate", kValidateCheckedReportHint);
-    add(cyAdvSpeedButton6, "cyAdvSpeedButton6", "browser",
+    tools.add(cyValidateCheckedURL, "cyValidateCheckedURL", "validate", kValidateCheckedReportHint);
+    tools.add(cyAdvSpeedButton6, "cyAdvSpeedButton6", "browser",
         QStringLiteral("|Integrated Web Browser, permits to grab all URL from one URL address"));
-    add(cyAdvSpeedButton8, "cyAdvSpeedButton8", "about",
+    tools.add(cyAdvSpeedButton8, "cyAdvSpeedButton8", "about",
         QStringLiteral("|Show the about box dialog which contains the license and other informations"));
-    tools->addStretch(1);
-    add(cyAdvSpeedButton1, "cyAdvSpeedButton1", "exit",
+    tools.addStretch();
+    tools.add(cyAdvSpeedButton1, "cyAdvSpeedButton1", "exit",
         QStringLiteral("|Exit the software. Proposes save and exit if the URL list has not been saved yet."));
     cyDeleteChecked->setEnabled(false);
     cyNavigateURL->setEnabled(false);
@@ -207,25 +201,19 @@ void TForm1::buildOptionsPage()
 
     PanelOptions = new QWidget(TabSheetOptions);
     PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
-    auto *tools = new QHBoxLayout(PanelOptions);
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->setSpacing(2);
-    auto add = [&](QToolButton *&button, const char *name, const char *icon, const QString &hint) {
-        button = makePictureButton(PanelOptions, QString::fromLatin1(name), QString::fromLatin1(icon), hint);
-        tools->addWidget(button);
-    };
-    add(cySaveOptions, "cySaveOptions", "saveoptions", QStringLiteral("|Save all the options of the software on this page"));
-    add(cyReloadOptions, "cyReloadOptions", "reload",
+    PictureToolbar tools(PanelOptions);
+    tools.add(cySaveOptions, "cySaveOptions", "saveoptions", QStringLiteral("|Save all the options of the software on this page"));
+    tools.add(cyReloadOptions, "cyReloadOptions", "reload",
         QStringLiteral("|Reload previously all saved options of the software on this page"));
-    add(cyResetOptions, "cyResetOptions", "resetoptions",
+    tools.add(cyResetOptions, "cyResetOptions", "resetoptions",
         QStringLiteral("|Reset all the options of the software on this page to their default values"));
-    add(cyAdvSpeedButton5, "cyAdvSpeedButton5", "browserchoice",
+    tools.add(cyAdvSpeedButton5, "cyAdvSpeedButton5", "browserchoice",
         QStringLiteral("|Open a dialog window to modify the browser use for navigation by the software"));
-    add(cyShowCaptureHistory, "cyShowCaptureHistory", "history", QStringLiteral("|View Captured URL History"));
-    add(cyDownloadUpdate, "cyDownloadUpdate", "update", QStringLiteral("|Download on line the latest update..."));
-    add(cyAdvSpeedButton4, "cyAdvSpeedButton4", "shortcut",
+    tools.add(cyShowCaptureHistory, "cyShowCaptureHistory", "history", QStringLiteral("|View Captured URL History"));
+    tools.add(cyDownloadUpdate, "cyDownloadUpdate", "update", QStringLiteral("|Download on line the latest update..."));
+    tools.add(cyAdvSpeedButton4, "cyAdvSpeedButton4", "shortcut",
         QStringLiteral("|Create a shortcut of Quorvane on the desktop"));
-    tools->addStretch(1);
+    tools.addStretch();
 
     CBMonClipboard = makeCheckBox(TabSheetOptions, QStringLiteral("CBMonClipboard"),
                                   QStringLiteral("Monitor clipboard for URL"),

@@ -2,6 +2,7 @@
 
 #include "ui/Hints.h"
 
+#include <QHBoxLayout>
 #include <QIcon>
 
 namespace quorvane {
@@ -19,5 +20,21 @@ QToolButton *makePictureButton(QWidget *parent, const QString &objectName, const
     button->setAccessibleName(longHint(hint));
     return button;
 }
+
+PictureToolbar::PictureToolbar(QWidget *panel, int buttonSize)
+    : m_panel(panel), m_layout(new QHBoxLayout(panel)), m_buttonSize(buttonSize)
+{
+    m_layout->setContentsMargins(4, 2, 4, 2);
+    m_layout->setSpacing(2);
+}
+
+void PictureToolbar::add(QToolButton *&button, const char *name, const char *icon, const QString &hint)
+{
+    button = makePictureButton(m_panel, QString::fromLatin1(name), QString::fromLatin1(icon), hint,
+                               m_buttonSize);
+    m_layout->addWidget(button);
+}
+
+void PictureToolbar::addStretch() { m_layout->addStretch(1); }
 
 } // namespace quorvane
