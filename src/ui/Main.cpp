@@ -45,11 +45,12 @@ QCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QString &cap
     return box;
 }
 
-QGroupBox *makeGroup(QWidget *parent, const QString &title, const QList<QWidget *> &controls)
+QGroupBox *makeGroup(QWidget *parent, const QString &title, const QList<QWidget *> &controls,
+                     QBoxLayout::Direction direction = QBoxLayout::TopToBottom)
 {
     auto *group = new QGroupBox(title, parent);
     group->setAccessibleName(title);
-    auto *layout = new QVBoxLayout(group);
+    auto *layout = new QBoxLayout(direction, group);
     layout->setContentsMargins(8, 4, 8, 6);
     layout->setSpacing(2);
     for (QWidget *control : controls)
@@ -287,7 +288,8 @@ void TForm1::buildOptionsPage()
     grid->addWidget(makeGroup(TabSheetOptions, QStringLiteral("Startup"), {CBLoadDefaultList}), 2, 1);
     grid->addWidget(makeGroup(TabSheetOptions, QStringLiteral("Window minimise"), {CBMinimize}), 3, 1);
     grid->addWidget(makeGroup(TabSheetOptions, QStringLiteral("Integrated browser home page"), {Edit1}), 4, 0);
-    grid->addWidget(makeGroup(TabSheetOptions, QStringLiteral("Captured URL history"), {CBSaveHistory, CBLoadHistory}), 4, 1);
+    grid->addWidget(makeGroup(TabSheetOptions, QStringLiteral("Captured URL history"), {CBSaveHistory, CBLoadHistory},
+                              QBoxLayout::LeftToRight), 4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
