@@ -199,7 +199,12 @@ private slots:
         QVERIFY(f.form.cyNavigateURL->isEnabled());
         QVERIFY(!f.form.cyDeleteChecked->isEnabled());
 
-        f.form.CheckListBoxURL->selectionModel()->clear();
+        // A click in the empty area below the items.
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        QTest::mouseClick(f.form.CheckListBoxURL->viewport(), Qt::LeftButton, {},
+                          QPoint(10, f.form.CheckListBoxURL->viewport()->height() - 5));
+        QVERIFY(!f.form.CheckListBoxURL->selectionModel()->hasSelection());
         QVERIFY(!f.form.cyNavigateURL->isEnabled());
         f.form.cyAdvSpeedButton2->click();
         f.form.cyDeleteChecked->click();
