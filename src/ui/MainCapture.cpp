@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -32,25 +31,6 @@ QString firstLine(const QString &text)
     return end < 0 ? text : text.left(end);
 }
 
-// A click below the last item leaves the list with no selected item.
-class EmptyAreaClickClearsSelection : public QObject {
-public:
-    explicit EmptyAreaClickClearsSelection(QListView *list) : QObject(list), m_list(list) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress
-            && !m_list->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid()) {
-            m_list->selectionModel()->clear();
-        }
-        return false;
-    }
-
-private:
-    QListView *m_list;
-};
-
 } // namespace
 
 void TForm1::connectCapture()
@@ -58,7 +38,6 @@ void TForm1::connectCapture()
     connect(m_urlList, &UrlListModel::checksChanged, this, &TForm1::CheckListBoxURLClickCheck);
     connect(CheckListBoxURL->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TForm1::CheckListBoxURLClick);
-    CheckListBoxURL->viewport()->installEventFilter(new EmptyAreaClickClearsSelection(CheckListBoxURL));
     connect(m_urlList, &QAbstractItemModel::modelReset, this, &TForm1::CheckListBoxURLClickCheck);
     connect(cyAdvSpeedButton2, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton2Click);
     connect(cyAdvSpeedButton3, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton3Click);
