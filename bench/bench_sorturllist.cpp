@@ -1,7 +1,6 @@
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
@@ -44,10 +43,4 @@ BENCHMARK(BM_SortURLList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+BENCHMARK_MAIN();

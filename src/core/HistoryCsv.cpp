@@ -68,6 +68,19 @@ void forEachField(QStringView line, Take take)
 {
     const qsizetype n = line.size();
     qsizetype p = 0;
+    // Past the blanks after a field and its comma; a comma that ends the line gives one
+    // more, empty, field.
+    auto toNextField = [&] {
+        while (p < n && isBlankChar(line[p]))
+            ++p;
+        if (p < n && line[p] == u',') {
+            if (p + 1 == n)
+                take(QStringView());
+            ++p;
+            while (p < n && isBlankChar(line[p]))
+                ++p;
+        }
+    };
     while (p < n && isBlankChar(line[p]))
         ++p;
     while (p < n) {
@@ -79,15 +92,7 @@ void forEachField(QStringView line, Take take)
             if (close >= 0 && (close + 1 >= n || line[close + 1] != u'"')) {
                 take(line.mid(p, close - p));
                 p = close + 1;
-                while (p < n && isBlankChar(line[p]))
-                    ++p;
-                if (p < n && line[p] == u',') {
-                    if (p + 1 == n)
-                        take(QStringView());
-                    ++p;
-                    while (p < n && isBlankChar(line[p]))
-                        ++p;
-                }
+                toNextField();
                 continue;
             }
             QString field;
@@ -113,15 +118,7 @@ void forEachField(QStringView line, Take take)
                 ++p;
             take(line.mid(from, p - from));
         }
-        while (p < n && isBlankChar(line[p]))
-            ++p;
-        if (p < n && line[p] == u',') {
-            if (p + 1 == n)
-                take(QStringView());
-            ++p;
-            while (p < n && isBlankChar(line[p]))
-                ++p;
-        }
+        toNextField();
     }
 }
 
