@@ -3,7 +3,7 @@
 #include "ui/Main.h"
 #include "ui/PanelStatusBar.h"
 
-#include "FakeServices.h"
+#include "MainWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,15 +24,7 @@ using namespace quorvane::test;
 
 namespace {
 
-struct Fixture {
-    FakeServices fake;
-    TForm1 form{fake.services};
-    TForm5 history{fake.services, form};
-    Fixture()
-    {
-        form.FormCreate();
-        form.Form5 = &history;
-    }
+struct Fixture : MainWindows {
     void showAndWait()
     {
         form.show();

@@ -2,7 +2,7 @@
 #include "ui/Main.h"
 #include "ui/Themes.h"
 
-#include "FakeServices.h"
+#include "MainWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,15 +17,7 @@ using namespace quorvane::test;
 
 namespace {
 
-struct Fixture {
-    FakeServices fake;
-    TForm1 form{fake.services};
-    TForm5 history{fake.services, form};
-    Fixture()
-    {
-        form.FormCreate();
-        form.Form5 = &history;
-    }
+struct Fixture : MainWindows {
     QList<QWidget *> windows() { return {&form, &history, form.PopupMenu1}; }
 };
 
