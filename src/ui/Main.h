@@ -97,6 +97,8 @@ public:
     // Applies the theme ThemeChoice names (the hidden "Apply" button).
     void Button1Click();
     void FormShow();
+    // Gives the radio group and the theme box the two choices read from the file.
+    void showStoredChoices();
     // False turns the close into a minimise.
     bool FormCloseQuery();
     void FormClose();

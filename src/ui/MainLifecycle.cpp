@@ -54,10 +54,15 @@ void TForm1::FormShow()
 {
     if (!RestoringOptions)
         return;
+    showStoredChoices();
+    RestoringOptions = false;
+}
+
+void TForm1::showStoredChoices()
+{
     if (QAbstractButton *choice = RGURLListButtons->button(qBound(0, DoubleClickChoice, 1)))
         choice->setChecked(true);
     CBBTheme->setCurrentIndex(ThemeChoice);
-    RestoringOptions = false;
 }
 
 QCoro::Task<QString> TForm1::GetPublicIP()

@@ -5,7 +5,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -210,10 +209,7 @@ void TForm1::cyReloadOptionsClick()
         return;
     }
     LoadINIFile();
-    // What the first showing does with the two stored choices, done again.
-    if (QAbstractButton *choice = RGURLListButtons->button(qBound(0, DoubleClickChoice, 1)))
-        choice->setChecked(true);
-    CBBTheme->setCurrentIndex(ThemeChoice);
+    showStoredChoices();
     Button1Click();
 }
 
