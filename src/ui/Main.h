@@ -181,10 +181,7 @@ public:
     void minimiseApplication();
     void TrayIcon1DblClick();
     void RestoreQuorvane1Click();
-    void ShowcaptureClick();
     void Capturehistory1Click();
-    void Alldriveinformation1Click();
-    void StartMinimisedClick();
     void ExitToTrayClick();
     void Exit1Click();
     void CBBThemeChange();

@@ -45,10 +45,7 @@ void TForm1::connectTray()
             TrayIcon1DblClick();
     });
     connect(RestoreQuorvane1, &QAction::triggered, this, &TForm1::RestoreQuorvane1Click);
-    connect(Showcapture, &QAction::triggered, this, &TForm1::ShowcaptureClick);
     connect(Capturehistory1, &QAction::triggered, this, &TForm1::Capturehistory1Click);
-    connect(Alldriveinformation1, &QAction::triggered, this, &TForm1::Alldriveinformation1Click);
-    connect(StartMinimised, &QAction::triggered, this, &TForm1::StartMinimisedClick);
     connect(ExitToTray, &QAction::triggered, this, &TForm1::ExitToTrayClick);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     // The menu's shortcuts also work while the main window has the focus.
@@ -59,8 +56,9 @@ void TForm1::connectTray()
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton4Click);
     connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
-    // cyAdvSpeedButton6, cyAdvSpeedButton8, cyAdvSpeedButton5 and cyDownloadUpdate show
-    // windows that do not exist yet.
+    // Showcapture and StartMinimised only invert their check marks, which capture and
+    // start-up read. cyAdvSpeedButton6, cyAdvSpeedButton8, cyAdvSpeedButton5,
+    // cyDownloadUpdate and Alldriveinformation1 show windows that do not exist yet.
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -113,25 +111,10 @@ void TForm1::TrayIcon1DblClick()
 
 void TForm1::RestoreQuorvane1Click() { TrayIcon1DblClick(); }
 
-void TForm1::ShowcaptureClick()
-{
-    // The item inverts its own check mark; the capture reads it.
-}
-
 void TForm1::Capturehistory1Click()
 {
     if (Form5)
         showWindow(Form5);
-}
-
-void TForm1::Alldriveinformation1Click()
-{
-    // Runs the drive information command once that window exists.
-}
-
-void TForm1::StartMinimisedClick()
-{
-    // The item inverts its own check mark; start-up reads it.
 }
 
 void TForm1::ExitToTrayClick() { ExitToTrayOption = ExitToTray->isChecked(); }
@@ -180,10 +163,6 @@ void TForm1::cyAdvSpeedButton4Click()
                                    MessageButtons::OK);
 }
 
-void TForm1::cyShowCaptureHistoryClick()
-{
-    if (Form5)
-        showWindow(Form5);
-}
+void TForm1::cyShowCaptureHistoryClick() { Capturehistory1Click(); }
 
 } // namespace quorvane
