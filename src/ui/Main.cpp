@@ -5,6 +5,7 @@
 #include "ui/Hints.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PictureButton.h"
+#include "ui/Themes.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -257,8 +258,7 @@ void TForm1::buildOptionsPage()
     CBBTheme->setObjectName(QStringLiteral("CBBTheme"));
     CBBTheme->setAccessibleName(QStringLiteral("Skin theme"));
     setHint(CBBTheme, QStringLiteral("|Choose one of the six themes to skin the software that suits the look of your PC"));
-    CBBTheme->addItems({QStringLiteral("Antartica"), QStringLiteral("Classic Interface"), QStringLiteral("Dark Knight"),
-                        QStringLiteral("Dark Water"), QStringLiteral("Night Erruption"), QStringLiteral("Under the stars")});
+    CBBTheme->addItems(themeNames());
     Button1 = new QPushButton(QStringLiteral("Apply"), TabSheetOptions);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAccessibleName(QStringLiteral("Apply"));
