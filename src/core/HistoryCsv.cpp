@@ -1,9 +1,10 @@
 #include "core/HistoryCsv.h"
 
+#include "core/TextDecoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace quorvane {
@@ -152,24 +153,6 @@ QStringList splitHistoryCsvLine(QStringView line)
     return fields;
 }
 
-QString decodeHistoryText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                             : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        return decoder.decode(QByteArrayView(bytes).sliced(2));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Written by a program that used an 8-bit code page: keep every byte as a character.
-    return QString::fromLatin1(bytes);
-}
-
 std::vector<HistoryRow> parseHistoryCsv(QStringView text)
 {
     std::vector<HistoryRow> rows;
@@ -220,7 +203,7 @@ HistoryReadResult readHistoryCsv(const QString &path)
                            .arg(QDir::toNativeSeparators(path), file.errorString());
         return result;
     }
-    const QString text = decodeHistoryText(bytes);
+    const QString text = decodeTextFile(bytes);
     if (text.contains(QChar(0))) {
         result.error = refused
             + QStringLiteral("It holds NUL characters: it is not a text file, or it is "

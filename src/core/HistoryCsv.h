@@ -21,9 +21,6 @@ QByteArray encodeHistoryCsv(const std::vector<HistoryRow> &rows);
 
 // The fields of one line by the reading rules, beyond the seventh included.
 QStringList splitHistoryCsvLine(QStringView line);
-// Text of a file: a byte-order mark picks UTF-8 or UTF-16; without one UTF-8, or, when
-// the bytes are not UTF-8, Latin-1 so that no byte is lost.
-QString decodeHistoryText(const QByteArray &bytes);
 
 struct HistoryReadResult {
     bool ok = false;

@@ -1,11 +1,12 @@
 #include "core/PreferencesFile.h"
 
+#include "core/TextDecoding.h"
+
 #include <SimpleIni.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringConverter>
 
 namespace quorvane {
 
@@ -15,21 +16,6 @@ namespace {
 constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 
 const UChar *u(const QString &text) { return reinterpret_cast<const UChar *>(text.utf16()); }
-
-// A byte-order mark picks UTF-8 or UTF-16; without one the text is UTF-8, and a file
-// that is not valid UTF-8 (an older 8-bit file) is taken byte for character.
-QString decode(const QByteArray &bytes)
-{
-    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*encoding);
-        return decoder.decode(bytes);
-    }
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text;
-}
 
 bool isCommentOrBlank(QStringView line)
 {
@@ -69,7 +55,7 @@ PreferencesFile::Status PreferencesFile::load()
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return m_status = Status::Unreadable;
-    const QString text = decode(bytes);
+    const QString text = decodeTextFile(bytes);
     if (text.contains(QChar(0)))
         return m_status = Status::Unreadable;
 

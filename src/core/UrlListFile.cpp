@@ -1,5 +1,7 @@
 #include "core/UrlListFile.h"
 
+#include "core/TextDecoding.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -65,20 +67,10 @@ void ListTextReader::feed(QByteArrayView bytes)
 
 void ListTextReader::startDecoding(QByteArrayView head)
 {
-    auto encoding = QStringConverter::Utf8;
-    qsizetype bom = 0;
-    if (head.startsWith("\xEF\xBB\xBF")) {
-        bom = 3;
-    } else if (head.startsWith("\xFF\xFE")) {
-        encoding = QStringConverter::Utf16LE;
-        bom = 2;
-    } else if (head.startsWith("\xFE\xFF")) {
-        encoding = QStringConverter::Utf16BE;
-        bom = 2;
-    }
+    const ByteOrderMark mark = byteOrderMark(head);
     // Only the first mark is a mark; a second one is text.
-    m_decoder.emplace(encoding, QStringConverter::Flag::ConvertInitialBom);
-    split(QString(m_decoder->decode(head.sliced(bom))));
+    m_decoder.emplace(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
+    split(QString(m_decoder->decode(head.sliced(mark.length))));
 }
 
 void ListTextReader::split(QStringView text)

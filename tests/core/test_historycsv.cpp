@@ -1,4 +1,5 @@
 #include "core/HistoryCsv.h"
+#include "core/TextDecoding.h"
 #include "core/HistoryModel.h"
 #include "TestFiles.h"
 
@@ -159,7 +160,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeHistoryText(bytes), text);
+        QCOMPARE(decodeTextFile(bytes), text);
     }
 
     void roundTripsTrickyRows()
