@@ -1,6 +1,10 @@
 #!/bin/sh
-# Configures (once) and builds into ./build with Ninja.
+# Configures (once) and builds into ./build with Ninja; ccache speeds rebuilds where present.
 set -eu
 cd "$(dirname "$0")/.."
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ ! -f build/build.ninja ]; then
+  launcher=""
+  command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher
+fi
 cmake --build build

@@ -1,9 +1,11 @@
 // The program's entry: the application, its services and its windows.
 #include "platform/AppPaths.h"
+#include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
+#include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
 #include "ui/CaptureHistory.h"
 #include "ui/Main.h"
@@ -30,7 +32,9 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     LinuxConnectivity connectivity;
     QtClipboardWatcher clipboard;
-    Services services{dialogs, connectivity, clipboard, paths};
+    QtLauncher launcher;
+    BrowserChoice browserChoice;
+    Services services{dialogs, connectivity, clipboard, paths, launcher, browserChoice};
 
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);

@@ -23,7 +23,7 @@ private slots:
         server.answer("/page", {200, {}, {}});
         FakeServices fake;
         QtClipboardWatcher clipboard;
-        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths};
+        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
         TForm1 form(services);
         form.FormCreate();
         form.show();

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 
 #include "FakeDialogs.h"
+#include "FakeLauncher.h"
 
 #include <QTemporaryDir>
 
@@ -44,7 +45,9 @@ struct FakeServices {
     FakeConnectivity connectivity;
     FakeClipboard clipboard;
     AppPaths paths{folder.path()};
-    Services services{dialogs, connectivity, clipboard, paths};
+    FakeLauncher launcher;
+    BrowserChoice browserChoice;
+    Services services{dialogs, connectivity, clipboard, paths, launcher, browserChoice};
 };
 
 } // namespace quorvane::test

@@ -45,7 +45,7 @@ struct Fixture {
         if (!folder.isEmpty()) {
             otherPaths = std::make_unique<AppPaths>(folder);
             services = std::make_unique<Services>(
-                Services{fake.dialogs, fake.connectivity, fake.clipboard, *otherPaths});
+                Services{fake.dialogs, fake.connectivity, fake.clipboard, *otherPaths, fake.launcher, fake.browserChoice});
         }
         main.FormCreate();
         main.LoadHistoryAtStartup = loadAtStartup;

@@ -130,7 +130,7 @@ private slots:
         CopyingDialogs dialogs;
         dialogs.clipboard = &fake.clipboard;
         dialogs.text = server.url("/page");
-        Services services{dialogs, fake.connectivity, fake.clipboard, fake.paths};
+        Services services{dialogs, fake.connectivity, fake.clipboard, fake.paths, fake.launcher, fake.browserChoice};
         TForm1 form(services);
         fake.connectivity.ipService = QUrl(server.url("/json"));
         QSignalSpy captures(&form, &TForm1::captureFinished);

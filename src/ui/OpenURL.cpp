@@ -1,0 +1,58 @@
+#include "ui/OpenURL.h"
+
+#include "platform/Connectivity.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace quorvane {
+
+namespace {
+
+void openWithDefault(Services &services, const QString &url)
+{
+    // A text without a scheme ("www.example.com") still reaches the web browser.
+    services.launcher.openWithDefault(QUrl::fromUserInput(url));
+}
+
+bool askDefaultInstead(Services &services, const QString &missing, const QString &what)
+{
+    const QString text = missing + QStringLiteral("\r\nThis ") + what
+        + QStringLiteral(" does not exist anymore. Do you want to launch the URL with your "
+                         "default system browser?");
+    return services.dialogs.message(MessageKind::Information, text, MessageButtons::YesNo)
+        == Answer::Yes;
+}
+
+} // namespace
+
+void OpenURL(Services &services, const QString &url)
+{
+    if (!services.connectivity.isInternetConnected()
+        && services.dialogs.message(MessageKind::Warning,
+                                    QStringLiteral("Internet is not connected. Proceed anyway?"),
+                                    MessageButtons::YesNo)
+            != Answer::Yes)
+        return;
+    const BrowserChoice &choice = services.browserChoice;
+    if (!choice.RelTest) {
+        openWithDefault(services, url);
+        return;
+    }
+    const QFileInfo program(choice.browserPath);
+    if (program.isFile()) {
+        services.launcher.startProgram(program.absoluteFilePath(), url);
+        return;
+    }
+    const QString folder = QDir::toNativeSeparators(program.absolutePath()) + QDir::separator();
+    const bool folderGone = !QFileInfo(program.absolutePath()).isDir();
+    if (folderGone ? askDefaultInstead(services, folder, QStringLiteral("path"))
+                   : askDefaultInstead(services, program.fileName(), QStringLiteral("browser")))
+        openWithDefault(services, url);
+}
+
+} // namespace quorvane
