@@ -51,6 +51,15 @@ QStringList UrlListModel::texts() const
     return result;
 }
 
+int UrlListModel::rowOf(ItemId id, int hint) const
+{
+    if (hint >= 0 && hint < count() && m_items[size_t(hint)].id == id)
+        return hint;
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [id](const Item &item) { return item.id == id; });
+    return found == m_items.end() ? -1 : int(found - m_items.begin());
+}
+
 void UrlListModel::setChecked(int row, bool checked)
 {
     Item &item = m_items[size_t(row)];
@@ -83,7 +92,7 @@ void UrlListModel::append(const QStringList &texts)
     beginInsertRows({}, count(), count() + int(texts.size()) - 1);
     m_items.reserve(m_items.size() + size_t(texts.size()));
     for (const QString &text : texts)
-        m_items.push_back({text, false});
+        m_items.push_back(newItem(text));
     endInsertRows();
 }
 
@@ -94,7 +103,7 @@ void UrlListModel::replaceAll(const QStringList &texts)
     m_items.clear();
     m_items.reserve(size_t(texts.size()));
     for (const QString &text : texts)
-        m_items.push_back({text, false});
+        m_items.push_back(newItem(text));
     m_checkedCount = 0;
     endResetModel();
     if (hadChecks)
@@ -119,6 +128,35 @@ int UrlListModel::removeChecked(int *followRow)
     endResetModel();
     emit checksChanged();
     return removed;
+}
+
+void UrlListModel::removeAt(int row)
+{
+    const bool wasChecked = m_items[size_t(row)].checked;
+    beginRemoveRows({}, row, row);
+    m_items.erase(m_items.begin() + row);
+    if (wasChecked)
+        --m_checkedCount;
+    endRemoveRows();
+    if (wasChecked)
+        emit checksChanged();
+}
+
+void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows)
+{
+    const bool hadChecks = m_checkedCount > 0;
+    std::vector<Item> kept;
+    kept.reserve(rows.size());
+    for (const qsizetype row : rows) {
+        const Item &item = m_items[size_t(row)];
+        kept.push_back({item.text, item.id, false});
+    }
+    beginResetModel();
+    m_items = std::move(kept);
+    m_checkedCount = 0;
+    endResetModel();
+    if (hadChecks)
+        emit checksChanged();
 }
 
 } // namespace quorvane
