@@ -22,6 +22,7 @@ class QListView;
 class QNetworkAccessManager;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -30,11 +31,19 @@ class QToolButton;
 namespace quorvane {
 
 struct ListFileError;
+class GradientLabel;
 class PanelStatusBar;
+class TForm2;
 class TForm5;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
+// The hints of the ticked-URL validation button, by the option "Delete invalid URL
+// instead of report".
+inline const QString kValidateReportHint =
+    QStringLiteral("|Validate all checked URL then show report. Needs Internet connected.");
+inline const QString kValidateDeleteHint =
+    QStringLiteral("|Delete all invalid checked URL (no report, see options). Needs Internet connected");
 
 // The main window: the captured URL list, its commands and the program's options.
 class TForm1 : public QWidget {
@@ -59,6 +68,7 @@ public:
     bool LoadHistoryAtStartup = false;
 
     // The other windows, reached directly; set by the entry once they exist.
+    TForm2 *Form2 = nullptr;
     TForm5 *Form5 = nullptr;
 
     UrlProbe &probe() { return m_probe; }
@@ -137,8 +147,8 @@ private:
 public:
     // --- URL list files ---
     void cyNewListClick();
-    void cySaveListClick();
-    void cySaveListAsClick();
+    QCoro::Task<> cySaveListClick();
+    QCoro::Task<> cySaveListAsClick();
     void cyLoadListClick();
     void cyReloadListClick();
     // The exit button: may minimise, asks about an unsaved list, then closes.
@@ -147,8 +157,6 @@ public:
     void AcceptFiles(const QStringList &paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
     void RaiseLastError(int osError);
-    // Validation before a save; sets SaveCancelled when the save must not happen.
-    void SaveURL();
     // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
     void URLSaveToHTML(const QString &fileName, int filterIndex);
     // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
@@ -169,6 +177,28 @@ private:
     void reportListFileError(const ListFileError &error);
     bool saveToDefaultList();
     void replaceFromFile(const QString &path);
+
+public:
+    // --- Batch validation ---
+    // Probes the ticked URLs; reports them in TForm2 or deletes the invalid ones.
+    QCoro::Task<> cyValidateCheckedURLClick();
+    // Validation before a save; sets SaveCancelled when the save must not happen.
+    QCoro::Task<> SaveURL();
+    void CBOValidateURLClick();
+    void CBOValidateCheckedClick();
+    void CBDeleteInvalidURLClick();
+    // A validation pass over the captured list is running.
+    bool isValidating() const { return m_validating; }
+    QLabel *Image1, *Label2, *LabelURLInValidation, *LabelURLLeftToValidate, *LabelURLCount;
+    GradientLabel *LabelPleaseWait;
+    QProgressBar *PBValid;
+    // A pass ended.
+    Q_SIGNAL void validationFinished();
+
+private:
+    void connectValidation();
+    void setValidating(bool validating);
+    bool m_validating = false;
 
 public:
     // --- Tray, themes, hints and desktop shortcut ---
