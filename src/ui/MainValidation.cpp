@@ -199,6 +199,8 @@ QCoro::Task<> TForm1::SaveURL()
     co_await pass.run();
     if (!self)
         co_return;
+    // Read by the caller right after this pass, whatever a refused save set meanwhile.
+    SaveCancelled = false;
     TabSheetOptions->setEnabled(true);
     PanelValidate->hide();
     LabelPleaseWait->stop();
