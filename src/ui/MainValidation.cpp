@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QToolButton>
@@ -75,6 +76,9 @@ void TForm1::connectValidation()
     grid->addWidget(PBValid, 4, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
+    // At the smallest window size the panel takes nearly all the room of the list below
+    // it while it shows.
+    CheckListBoxURL->setMinimumHeight(1);
 
     connect(cyValidateCheckedURL, &QToolButton::clicked, this, &TForm1::cyValidateCheckedURLClick);
     connect(CBOValidateURL, &QCheckBox::toggled, this, &TForm1::CBOValidateURLClick);
