@@ -63,11 +63,23 @@ bool hasSelection(const QListView *view) { return view->selectionModel()->hasSel
 
 } // namespace
 
-// Gives every item of a list the width that HorScrollBar measured, so the list scrolls
-// sideways as soon as one text is wider than the list.
+// HorScrollBar's measure of one list: the widest text with one "x" more, in the list's
+// font, plus 25 pixels, given to every item so that the list scrolls sideways as soon as
+// one text is wider than the list. Texts are measured once: a resize of a window with a
+// long report does not measure them all again.
 class WidestTextDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    WidestTextDelegate(const UrlListModel &list, QObject *parent) : QStyledItemDelegate(parent), m_list(list)
+    {
+        const auto forget = [this] { m_measured = 0; };
+        connect(&list, &QAbstractItemModel::modelReset, this, forget);
+        connect(&list, &QAbstractItemModel::rowsRemoved, this, forget);
+        // Passes append at the end; an insertion anywhere else is measured afresh.
+        connect(&list, &QAbstractItemModel::rowsInserted, this, [this, forget](const QModelIndex &, int first) {
+            if (first < m_measured)
+                forget();
+        });
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -75,22 +87,37 @@ public:
         size.setWidth(std::max(size.width(), m_extent));
         return size;
     }
-    void setExtent(int extent)
+
+    void fit(const QFont &font)
     {
-        if (extent == m_extent)
-            return;
-        m_extent = extent;
-        emit sizeHintChanged({});
+        if (font != m_font) {
+            m_font = font;
+            m_measured = 0;
+        }
+        if (m_measured == 0)
+            m_widest = 0;
+        const QFontMetrics metrics(font);
+        for (; m_measured < m_list.count(); ++m_measured)
+            m_widest = std::max(m_widest, metrics.horizontalAdvance(m_list.text(m_measured) + QLatin1Char('x')));
+        const int extent = m_widest + 25;
+        if (extent != m_extent) {
+            m_extent = extent;
+            emit sizeHintChanged({});
+        }
     }
 
 private:
+    const UrlListModel &m_list;
+    QFont m_font;
+    int m_measured = 0;
+    int m_widest = 0;
     int m_extent = 0;
 };
 
 TForm2::TForm2(Services &services, TForm1 &mainWindow, QWidget *parent)
     : QWidget(parent), m_services(services), m_main(mainWindow), m_valid(new UrlListModel(this)),
-      m_invalid(new UrlListModel(this)), m_validWidth(new WidestTextDelegate(this)),
-      m_invalidWidth(new WidestTextDelegate(this))
+      m_invalid(new UrlListModel(this)), m_validWidth(new WidestTextDelegate(*m_valid, this)),
+      m_invalidWidth(new WidestTextDelegate(*m_invalid, this))
 {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("Validation of URL report"));
@@ -275,15 +302,8 @@ void TForm2::FormResize() { HorScrollBar(); }
 
 void TForm2::HorScrollBar()
 {
-    const auto measure = [](const QListView *view, const UrlListModel &list, WidestTextDelegate *delegate) {
-        const QFontMetrics metrics(view->font());
-        int widest = 0;
-        for (int row = 0; row < list.count(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(list.text(row) + QLatin1Char('x')));
-        delegate->setExtent(widest + 25);
-    };
-    measure(CLBValid, *m_valid, m_validWidth);
-    measure(CLBInvalid, *m_invalid, m_invalidWidth);
+    m_validWidth->fit(CLBValid->font());
+    m_invalidWidth->fit(CLBInvalid->font());
     cySyncURLListAppend->setEnabled(!m_valid->isEmpty());
 }
 
