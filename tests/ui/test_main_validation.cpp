@@ -129,7 +129,9 @@ private slots:
         f.setList({f.url("/gone"), f.url("/ok"), f.url("/gone2"), f.url("/untouched")}, {0, 1, 2});
         f.form.ListModified = false;
         f.form.setListState(QStringLiteral("Open"));
-        QCoro::waitFor(f.form.cyValidateCheckedURLClick());
+        QSignalSpy finished(&f.form, &TForm1::validationFinished);
+        f.form.cyValidateCheckedURL->click();
+        QVERIFY(finished.wait(5000));
 
         QCOMPARE(f.list().texts(), (QStringList{f.url("/ok"), f.url("/untouched")}));
         QCOMPARE(f.tickedRows(), QList<int>{0});

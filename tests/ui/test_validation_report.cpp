@@ -139,13 +139,13 @@ private slots:
         QVERIFY(f.report.cySyncCheckedURLList->isEnabled());
         QVERIFY(f.report.cyReturnInvalid->isEnabled());
 
-        f.report.cyDeleteValidCheckedClick();
+        f.report.cyDeleteValidChecked->click();
         QCOMPARE(f.report.validList().texts(), QStringList{"http://b.org"});
         QVERIFY(!f.report.cyDeleteValidChecked->isEnabled());
         QVERIFY(f.report.cySyncCheckedURLList->isEnabled());
         QVERIFY(f.report.cySyncURLListAppendChecked->isEnabled());
 
-        f.report.cyDeleteInvalidCheckedClick();
+        f.report.cyDeleteInvalidChecked->click();
         QCOMPARE(f.report.invalidList().texts(), QStringList{"http://x.org"});
         QVERIFY(!f.report.cyDeleteInvalidChecked->isEnabled());
         QVERIFY(f.report.cyReturnInvalid->isEnabled());
@@ -157,7 +157,7 @@ private slots:
         f.fill({"http://c.org", "http://a.org"}, {1}, {"http://z.org", "http://A.org", "http://b.org"});
         f.tick(f.report.invalidList(), 0);
         f.tick(f.report.invalidList(), 1);
-        f.report.cyReturnInvalidClick();
+        f.report.cyReturnInvalid->click();
 
         QCOMPARE(f.report.validList().texts(), (QStringList{"http://a.org", "http://c.org", "http://z.org"}));
         QCOMPARE(f.report.validList().checkedCount(), 0);
@@ -187,14 +187,14 @@ private slots:
         QVERIFY(validEnabled(true));
         f.tick(f.report.validList(), 0, false);
         QVERIFY(validEnabled(false));
-        f.report.cyAdvSpeedButton2Click();
+        f.report.cyAdvSpeedButton2->click();
         QVERIFY(validEnabled(true));
-        f.report.cyAdvSpeedButton3Click();
+        f.report.cyAdvSpeedButton3->click();
         QVERIFY(validEnabled(false));
 
-        f.report.cyAdvSpeedButton1Click();
+        f.report.cyAdvSpeedButton1->click();
         QVERIFY(f.report.cyDeleteInvalidChecked->isEnabled() && f.report.cyReturnInvalid->isEnabled());
-        f.report.cyAdvSpeedButton4Click();
+        f.report.cyAdvSpeedButton4->click();
         QVERIFY(!f.report.cyDeleteInvalidChecked->isEnabled() && !f.report.cyReturnInvalid->isEnabled());
         f.tick(f.report.invalidList(), 0);
         QVERIFY(f.report.cyDeleteInvalidChecked->isEnabled() && f.report.cyReturnInvalid->isEnabled());
