@@ -318,6 +318,9 @@ void TForm2::addResult(const QString &url, bool valid) { (valid ? m_valid : m_in
 void TForm2::showReport(SyncTarget target)
 {
     RGSyncButtons->button(target)->setChecked(true);
+    // The lists were refilled: their scrolling and the append button follow them, also
+    // when the window is open already and gets no resize.
+    HorScrollBar();
     const bool wasVisible = isVisible();
     show();
     if (!wasVisible)

@@ -199,12 +199,16 @@ private slots:
         f.tick(f.report.invalidList(), 0);
         QVERIFY(f.report.cyDeleteInvalidChecked->isEnabled() && f.report.cyReturnInvalid->isEnabled());
 
-        // The append button follows the valid list's count.
+        // The append button follows the valid list's count, also when a pass refills an
+        // open window.
         QVERIFY(f.report.cySyncURLListAppend->isEnabled());
         f.report.clearReport();
-        f.report.HorScrollBar();
+        f.report.showReport(TForm2::SyncToCapturedList);
         QVERIFY(!f.report.cySyncURLListAppend->isEnabled());
         QVERIFY(f.report.cySyncURLList->isEnabled());
+        f.report.addResult(QStringLiteral("http://b.org"), true);
+        f.report.showReport(TForm2::SyncToCapturedList);
+        QVERIFY(f.report.cySyncURLListAppend->isEnabled());
     }
 
     void clickingAnInvalidURLPutsItInTheEditBox()
