@@ -189,6 +189,9 @@ public:
     void CBDeleteInvalidURLClick();
     // A validation pass over the captured list is running.
     bool isValidating() const { return m_validating; }
+    // The options page stays disabled while any validation before a save runs (of this
+    // window's list or of a browser list).
+    void holdOptionsPage(bool hold);
     QLabel *Image1, *Label2, *LabelURLInValidation, *LabelURLLeftToValidate, *LabelURLCount;
     GradientLabel *LabelPleaseWait;
     QProgressBar *PBValid;
@@ -199,6 +202,7 @@ private:
     void connectValidation();
     void setValidating(bool validating);
     bool m_validating = false;
+    int m_optionsHolds = 0;
 
 public:
     // --- Tray, themes, hints and desktop shortcut ---

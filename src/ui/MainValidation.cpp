@@ -104,6 +104,12 @@ void TForm1::CBDeleteInvalidURLClick()
     cyValidateCheckedURL->setAccessibleName(longHint(cyValidateCheckedURL->property("hint").toString()));
 }
 
+void TForm1::holdOptionsPage(bool hold)
+{
+    m_optionsHolds += hold ? 1 : -1;
+    TabSheetOptions->setEnabled(m_optionsHolds == 0);
+}
+
 void TForm1::setValidating(bool validating)
 {
     // One pass at a time on the list: the commands that start one wait for its end.
@@ -183,7 +189,7 @@ QCoro::Task<> TForm1::SaveURL()
     QPointer<TForm1> self(this);
     PBValid->setMaximum(total);
     PBValid->setValue(1);
-    TabSheetOptions->setEnabled(false);
+    holdOptionsPage(true);
     setValidating(true);
     if (allURLs) {
         LabelURLCount->show();
@@ -205,7 +211,7 @@ QCoro::Task<> TForm1::SaveURL()
         co_return;
     // Read by the caller right after this pass, whatever a refused save set meanwhile.
     SaveCancelled = false;
-    TabSheetOptions->setEnabled(true);
+    holdOptionsPage(false);
     PanelValidate->hide();
     LabelPleaseWait->stop();
     CheckListBoxURLClickCheck();
