@@ -1,11 +1,13 @@
 #include "ui/FixedDriveInfo.h"
 
-
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -102,6 +104,17 @@ void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
     bold.setBold(true);
     for (int column = 0; column < kColumns; ++column)
         SG->item(int(rows.size()), column)->setFont(bold);
+    // Mount points can be long; the other columns keep their width.
+    SG->resizeColumnToContents(1);
+    SG->setColumnWidth(1, std::max(SG->columnWidth(1), SG->horizontalHeader()->defaultSectionSize()));
+    // The window widens to show every column, as far as the screen allows.
+    int wanted = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < kColumns; ++column)
+        wanted += std::max(SG->columnWidth(column), SG->horizontalHeader()->sectionSizeHint(column));
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 QString TForm4::cell(int row, int column) const
