@@ -7,11 +7,10 @@ namespace quorvane {
 
 namespace {
 
-// "/" stays "/"; any other root loses a trailing "/".
+// "/" stays "/"; any other root loses a trailing "/"; no root at all counts as "/".
 QString cleanRoot(const QString &volumeRoot)
 {
-    const QString root = QDir::cleanPath(volumeRoot.isEmpty() ? QStringLiteral("/") : volumeRoot);
-    return root;
+    return QDir::cleanPath(volumeRoot.isEmpty() ? QStringLiteral("/") : volumeRoot);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/SetBrowser.h"
 
 #include "core/BrowserChoicePaths.h"
-#include "core/DriveSpaceQuery.h"
 #include "core/PreferencesFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -20,9 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -88,7 +87,7 @@ QPixmap renderPicture(const QString &resource, const QSize &size)
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    QSizeF fitted = renderer.defaultSize().scaled(size, Qt::KeepAspectRatio);
+    const QSizeF fitted = QSizeF(renderer.defaultSize()).scaled(QSizeF(size), Qt::KeepAspectRatio);
     renderer.render(&painter, QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
                                      fitted));
     return pixmap;
