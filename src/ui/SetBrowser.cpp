@@ -334,9 +334,9 @@ void TForm3::cyBrowserPathOpenClick()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Choose the browser");
+    // Opens where the chosen program lies, else where browsers are installed.
     const QFileInfo current(Edit1->text());
-    if (current.isAbsolute() && current.isFile())
-        request.folder = current.absolutePath();
+    request.folder = current.isAbsolute() && current.isFile() ? current.absolutePath() : QStringLiteral("/usr/bin");
     request.filters = {QStringLiteral("Browser (programs)|*")};
     request.executablesOnly = true;
     const std::optional<FileChoice> choice = m_services.dialogs.openFile(request);
