@@ -1,9 +1,9 @@
 #include "platform/linux/LinuxDrives.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStorageInfo>
 
