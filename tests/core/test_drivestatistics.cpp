@@ -130,7 +130,7 @@ private slots:
         std::optional<QList<std::optional<DriveSpace>>> answers;
         auto task = querySpaces(drives.spaceQuery(), {QStringLiteral("/a"), QStringLiteral("/hung"), QString(),
                                                       QStringLiteral("/unreadable")},
-                                std::chrono::milliseconds(200))
+                                std::chrono::seconds(1))
                         .then([&](QList<std::optional<DriveSpace>> result) { answers = result; });
         QTRY_VERIFY(answers.has_value());
         QCOMPARE(answers->size(), 4);

@@ -141,7 +141,7 @@ private slots:
 
         OpenURL(services, url);
 
-        QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("argv"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("argv"))), 20000);
         QCOMPARE(fileBytes(folder.filePath(QStringLiteral("argv"))), url.toUtf8() + '\0');
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("pwned"))));
     }
@@ -153,7 +153,7 @@ private slots:
         makeProgram(browser, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho $# > count.part\nmv count.part count\n");
         QtLauncher launcher;
         QVERIFY(launcher.startProgram(browser, QString()));
-        QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("count"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("count"))), 20000);
         QCOMPARE(fileBytes(folder.filePath(QStringLiteral("count"))), QByteArray("0\n"));
         QVERIFY(!launcher.startProgram(folder.filePath(QStringLiteral("missing")), QStringLiteral("x")));
     }

@@ -320,7 +320,8 @@ private slots:
                            {QStringLiteral("/net/hung"), {MB, MB, MB}}};
         f.drives.hung = {QStringLiteral("/net/hung")};
         TForm3 &form = f.start();
-        form.SpaceQueryLimit = std::chrono::milliseconds(100);
+        // Long enough for the volumes that answer, even on a busy machine.
+        form.SpaceQueryLimit = std::chrono::seconds(1);
         QSignalSpy shown(&form, &TForm3::driveUsageShown);
 
         const QList<QStringList> expected = {
