@@ -10,12 +10,15 @@
 #include "ui/CaptureHistory.h"
 #include "ui/Main.h"
 #include "ui/Themes.h"
+#include "ui/WebMonitor.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
 
 int main(int argc, char *argv[])
 {
+    // The web engine, loaded when the browser is first shown, shares the GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the
@@ -40,6 +43,8 @@ int main(int argc, char *argv[])
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.FormCreate();
+    TFormNav formNav(services, mainWindow);
+    mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
 
