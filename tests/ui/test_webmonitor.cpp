@@ -26,7 +26,6 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
-#include <QWebEngineView>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -40,6 +39,12 @@ const bool sharedContexts = [] {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
+
+bool webEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
 
 // The main window, its history and a browser window, as the program makes them.
 struct Browser {
@@ -88,9 +93,19 @@ bool harvest(TFormNav &nav, bool allFrames)
     return finished.wait(kLoadTimeout);
 }
 
-void runScript(TFormNav &nav, const QString &script)
+// A user's click in the middle of the page: a page may start a mail program only then.
+void clickPage(TFormNav &nav)
 {
-    static_cast<QWebEngineView *>(nav.engine()->view())->page()->runJavaScript(script);
+    QWidget *view = nav.engine()->view();
+    QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+}
+
+// A link that covers the whole page.
+QByteArray pageLink(const QByteArray &href)
+{
+    return "<html><body><a href='" + href
+        + "' style='position:fixed;left:0;top:0;width:100%;height:100%'>link</a></body></html>";
 }
 
 } // namespace
@@ -128,10 +143,8 @@ private slots:
         m_server.answer("/opener", HttpTestServer::html(
             "<html><body><script>window.open('/popup', '_blank');</script></body></html>"));
         m_server.answer("/popup", HttpTestServer::html("<html><body><a href='/p1'>p</a></body></html>"));
-        m_server.answer("/mail", HttpTestServer::html(
-            "<html><body><a id='m' href='MailTo:someone@example.org'>write</a></body></html>"));
-        HttpTestServer::Answer cacheable =
-            HttpTestServer::html("<html><body><a id='next' href='/three'>next</a></body></html>");
+        m_server.answer("/mail", HttpTestServer::html(pageLink("MailTo:someone@example.org")));
+        HttpTestServer::Answer cacheable = HttpTestServer::html(pageLink("/three"));
         cacheable.headers.append({QByteArray("Cache-Control"), QByteArray("max-age=3600")});
         m_server.answer("/one", cacheable);
         m_server.answer("/two", cacheable);
@@ -140,14 +153,17 @@ private slots:
         m_server.answer("/slow", {200, {}, {}, true});
     }
 
+    // Runs first: no browser has been shown in this process yet.
     void theEngineComesWithTheFirstShowing()
     {
         Browser b;
         QVERIFY(!b.nav.isVisible());
         QVERIFY(!b.nav.engine());
+        QVERIFY2(!webEngineMapped(), "a browser that was never shown loaded the web engine");
         b.windows.form.cyAdvSpeedButton6->click();
         QVERIFY(b.nav.isVisible());
         QVERIFY(b.nav.engine());
+        QVERIFY(webEngineMapped());
         QCOMPARE(b.nav.Edit1->text(), QStringLiteral("about:blank"));
         QCOMPARE(b.nav.SBMain->panelText(0), QStringLiteral("URL Count:"));
         QCOMPARE(b.nav.SBMain->panelText(1), QStringLiteral("0"));
@@ -265,7 +281,7 @@ private slots:
         Browser b;
         QVERIFY(shown(b.nav));
         QVERIFY(navigateTo(b.nav, url("/mail")));
-        runScript(b.nav, QStringLiteral("document.getElementById('m').click()"));
+        clickPage(b.nav);
         QTRY_COMPARE_WITH_TIMEOUT(b.fake().launcher.opened.size(), 1, kLoadTimeout);
         QCOMPARE(b.fake().launcher.opened.front(), QUrl(QStringLiteral("MailTo:someone@example.org")));
         QCOMPARE(b.nav.Edit1->text(), url("/mail"));
@@ -324,7 +340,7 @@ private slots:
         QVERIFY(!b.nav.cyNavBack->isEnabled());
 
         // A followed link is a new entry; back and forward follow the history.
-        runScript(b.nav, QStringLiteral("document.getElementById('next').click()"));
+        clickPage(b.nav);
         QTRY_VERIFY_WITH_TIMEOUT(b.nav.cyNavBack->isEnabled(), kLoadTimeout);
         QVERIFY(!b.nav.cyNavForward->isEnabled());
         b.nav.cyNavBack->click();
