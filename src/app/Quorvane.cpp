@@ -17,8 +17,6 @@
 
 int main(int argc, char *argv[])
 {
-    // The web engine, loaded when the browser is first shown, shares the GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the

@@ -34,12 +34,6 @@ namespace {
 
 constexpr int kLoadTimeout = 30000;
 
-// Set before the application exists, as the program does.
-const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 bool webEngineMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
