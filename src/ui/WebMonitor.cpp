@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QFuture>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace quorvane {
@@ -62,6 +64,45 @@ void giveHint(QWidget *control, const QString &hint)
 {
     setHint(control, hint);
     control->setAccessibleName(longHint(hint));
+}
+
+// The width of the widest text with an "x" appended. Measuring every text of a long list
+// would hold the window still; the sum of each character's advance comes within a pixel
+// or two of the real width at a fraction of the cost, so only the texts that are widest
+// by that sum are measured.
+int widestText(const QStringList &texts, const QFont &font)
+{
+    constexpr size_t kMeasured = 64;
+    const QFontMetrics metrics(font);
+    std::array<int, 128> ascii{};
+    for (int c = 0; c < 128; ++c)
+        ascii[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    QHash<char16_t, int> others;
+    auto estimate = [&](const QString &text) {
+        int width = 0;
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                width += ascii[c.unicode()];
+                continue;
+            }
+            auto known = others.find(c.unicode());
+            if (known == others.end())
+                known = others.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    };
+    std::vector<std::pair<int, qsizetype>> estimates;
+    estimates.reserve(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        estimates.emplace_back(estimate(texts[i]), i);
+    const size_t measured = std::min(kMeasured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(measured), estimates.end(),
+                      std::greater<>());
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(texts[estimates[i].second] + u'x'));
+    return widest;
 }
 
 // The page's links, delivered through the event loop.
@@ -533,12 +574,8 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
 
 void TFormNav::HorScrollBar()
 {
-    const QFontMetrics metrics(CheckListBoxURL->font());
-    int widest = 0;
-    for (int row = 0; row < m_urlList->count(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(m_urlList->text(row) + u'x'));
     auto *delegate = static_cast<ExtentDelegate *>(CheckListBoxURL->itemDelegate());
-    delegate->extent = widest + 25;
+    delegate->extent = widestText(m_urlList->texts(), CheckListBoxURL->font()) + 25;
     // The view measures its items again.
     CheckListBoxURL->reset();
 }
