@@ -134,8 +134,10 @@ private slots:
         m_server.answer("/mixed", HttpTestServer::html(
             "<html><body><a href='/m1'>own</a><iframe src='/f3'></iframe><iframe src='" + m_other.url("/other").toUtf8()
             + "'></iframe><iframe src='/f4'></iframe></body></html>"));
+        // One window the user asks for, one the page tries to open by itself.
         m_server.answer("/opener", HttpTestServer::html(
-            "<html><body><script>window.open('/popup', '_blank');</script></body></html>"));
+            "<html><body><script>window.open('/flood');</script><a href='/popup' target='_blank' "
+            "style='position:fixed;left:0;top:0;width:100%;height:100%'>link</a></body></html>"));
         m_server.answer("/popup", HttpTestServer::html("<html><body><a href='/p1'>p</a></body></html>"));
         m_server.answer("/mail", HttpTestServer::html(pageLink("MailTo:someone@example.org")));
         HttpTestServer::Answer cacheable = HttpTestServer::html(pageLink("/three"));
@@ -256,6 +258,8 @@ private slots:
         Browser b;
         QVERIFY(shown(b.nav));
         QVERIFY(navigateTo(b.nav, url("/opener")));
+        QVERIFY(b.nav.popups().empty());
+        clickPage(b.nav);
         QTRY_COMPARE_WITH_TIMEOUT(b.nav.popups().size(), size_t(1), kLoadTimeout);
         TFormNav &popup = *b.nav.popups().front();
         QVERIFY(popup.isVisible());

@@ -8,6 +8,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace quorvane {
@@ -117,6 +118,9 @@ QtBrowserEngine::QtBrowserEngine(QWidget *parent)
       m_page(new BrowserPage(sharedProfile(), *this, m_view))
 {
     m_view->setPage(m_page);
+    // A page may open a window when the user clicks, never by itself: a page cannot bury
+    // the desktop under windows that last until the program ends.
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserEngine::loadingChanged);
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this,
             [this] { followCommand(QWebEnginePage::Back, Back, m_canGoBack); });
