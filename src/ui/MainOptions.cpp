@@ -168,9 +168,8 @@ bool TForm1::writePreferences()
     // file, the table's defaults where it has nothing; until they exist, that is written.
     // Of the browser windows, the first one's placement is kept.
     const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->size()) : browserDesignBounds();
-    const bool browserExists = FormNav != nullptr;
     auto browserValue = [&](const QString &key, int value) {
-        return browserExists ? value : ini.readInt(kBrowserPlacement, key, value);
+        return FormNav ? value : ini.readInt(kBrowserPlacement, key, value);
     };
     ini.writeInt(kBrowserPlacement, kTop, browserValue(kTop, browser.y()));
     ini.writeInt(kBrowserPlacement, kLeft, browserValue(kLeft, browser.x()));
