@@ -542,7 +542,6 @@ QCoro::Task<> TFormNav::cyAllPageCaptureClick()
     // A document that may not be read ends the walk silently; what came before stays.
     if (!co_await takeLinks(page.links, page.error.isEmpty()))
         co_return;
-    refreshListState();
     emit harvestFinished();
 }
 
@@ -567,6 +566,7 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
         HorScrollBar();
         refreshListState();
     } else {
+        // The count follows every change of the list, also of a harvest cut short.
         SBMain->setPanelText(1, QString::number(m_urlList->count()));
     }
     co_return true;
