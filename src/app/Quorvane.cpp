@@ -10,6 +10,7 @@
 #include "ui/CaptureHistory.h"
 #include "ui/Main.h"
 #include "ui/Themes.h"
+#include "ui/WebMonitor.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.FormCreate();
+    TFormNav formNav(services, mainWindow);
+    mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
 

@@ -32,6 +32,7 @@ namespace quorvane {
 struct ListFileError;
 class PanelStatusBar;
 class TForm5;
+class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -60,6 +61,7 @@ public:
 
     // The other windows, reached directly; set by the entry once they exist.
     TForm5 *Form5 = nullptr;
+    TFormNav *FormNav = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -187,6 +189,8 @@ public:
     void CBBThemeChange();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
+    // Shows the integrated browser.
+    void cyAdvSpeedButton6Click();
 
 protected:
     void changeEvent(QEvent *event) override;
