@@ -13,6 +13,7 @@
 #include "ui/Main.h"
 #include "ui/SetBrowser.h"
 #include "ui/Themes.h"
+#include "ui/WebMonitor.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     mainWindow.Form3 = &form3;
     TForm4 form4;
     form3.Form4 = &form4;
+    TFormNav formNav(services, mainWindow);
+    mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
 

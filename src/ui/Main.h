@@ -34,6 +34,7 @@ struct ListFileError;
 class PanelStatusBar;
 class TForm3;
 class TForm5;
+class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -63,6 +64,7 @@ public:
     // The other windows, reached directly; set by the entry once they exist.
     TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
+    TFormNav *FormNav = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -190,6 +192,8 @@ public:
     void CBBThemeChange();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
+    // Shows the integrated browser.
+    void cyAdvSpeedButton6Click();
 
 protected:
     void changeEvent(QEvent *event) override;

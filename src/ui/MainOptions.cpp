@@ -1,5 +1,6 @@
 // The preferences file of the main window: reading, writing and factory values.
 #include "ui/Main.h"
+#include "ui/WebMonitor.h"
 
 #include "core/PreferencesFile.h"
 #include "platform/AppPaths.h"
@@ -157,12 +158,16 @@ bool TForm1::writePreferences()
     ini.writeBool(kContextMenuPop, kExitToTray, ExitToTrayOption);
 
     // The integrated browser holds what it read from this file, the table's defaults where
-    // it has nothing; until it exists, that is written.
-    const QRect browser = browserDesignBounds();
-    ini.writeInt(kBrowserPlacement, kTop, ini.readInt(kBrowserPlacement, kTop, browser.y()));
-    ini.writeInt(kBrowserPlacement, kLeft, ini.readInt(kBrowserPlacement, kLeft, browser.x()));
-    ini.writeInt(kBrowserPlacement, kWidth, ini.readInt(kBrowserPlacement, kWidth, browser.width()));
-    ini.writeInt(kBrowserPlacement, kHeight, ini.readInt(kBrowserPlacement, kHeight, browser.height()));
+    // it has nothing; until it exists, that is written. Of the browser windows, the first
+    // one's placement is kept.
+    const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->size()) : browserDesignBounds();
+    auto browserValue = [&](const QString &key, int value) {
+        return FormNav ? value : ini.readInt(kBrowserPlacement, key, value);
+    };
+    ini.writeInt(kBrowserPlacement, kTop, browserValue(kTop, browser.y()));
+    ini.writeInt(kBrowserPlacement, kLeft, browserValue(kLeft, browser.x()));
+    ini.writeInt(kBrowserPlacement, kWidth, browserValue(kWidth, browser.width()));
+    ini.writeInt(kBrowserPlacement, kHeight, browserValue(kHeight, browser.height()));
 
     ini.writeString(kBrowserNavigation, kHomePage, Edit1->text());
     ini.writeBool(kCapturedHistory, kSaveHistoryOnExit, CBSaveHistory->isChecked());
