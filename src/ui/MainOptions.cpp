@@ -5,6 +5,7 @@
 #include "core/PreferencesFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "ui/SetBrowser.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -54,14 +55,6 @@ const QString kHomePage = QStringLiteral("Home page");
 const QString kCapturedHistory = QStringLiteral("Captured History");
 const QString kSaveHistoryOnExit = QStringLiteral("Save on exiting the software");
 const QString kLoadHistoryAtStart = QStringLiteral("Load at startup");
-const QString kNavigation = QStringLiteral("Navigation");
-const QString kRememberBrowser = QStringLiteral("Remember browser choice");
-const QString kBrowserExe = QStringLiteral("Browser in use EXE name");
-const QString kRelativeTest = QStringLiteral("Relative Test");
-const QString kRelativePath = QStringLiteral("Relative Browser Path");
-const QString kRelativeExe = QStringLiteral("Relative Browser EXE name");
-const QString kTestURL = QStringLiteral("Test URL");
-const QString kSystemDefault = QStringLiteral("System default");
 
 // The integrated browser window's design size, centred on the desktop.
 constexpr int kBrowserWidth = 784;
@@ -164,9 +157,9 @@ bool TForm1::writePreferences()
     ini.writeBool(kContextMenuPop, kStartMinimised, StartMinimised->isChecked());
     ini.writeBool(kContextMenuPop, kExitToTray, ExitToTrayOption);
 
-    // The integrated browser and the browser choice window hold what they read from this
-    // file, the table's defaults where it has nothing; until they exist, that is written.
-    // Of the browser windows, the first one's placement is kept.
+    // The integrated browser holds what it read from this file, the table's defaults where
+    // it has nothing; until it exists, that is written. Of the browser windows, the first
+    // one's placement is kept.
     const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->size()) : browserDesignBounds();
     auto browserValue = [&](const QString &key, int value) {
         return FormNav ? value : ini.readInt(kBrowserPlacement, key, value);
@@ -180,12 +173,8 @@ bool TForm1::writePreferences()
     ini.writeBool(kCapturedHistory, kSaveHistoryOnExit, CBSaveHistory->isChecked());
     ini.writeBool(kCapturedHistory, kLoadHistoryAtStart, CBLoadHistory->isChecked());
 
-    ini.writeBool(kNavigation, kRememberBrowser, ini.readBool(kNavigation, kRememberBrowser, false));
-    ini.writeString(kNavigation, kBrowserExe, ini.readString(kNavigation, kBrowserExe, kSystemDefault));
-    ini.writeBool(kNavigation, kRelativeTest, ini.readBool(kNavigation, kRelativeTest, false));
-    ini.writeString(kNavigation, kRelativePath, ini.readString(kNavigation, kRelativePath, kSystemDefault));
-    ini.writeString(kNavigation, kRelativeExe, ini.readString(kNavigation, kRelativeExe, kSystemDefault));
-    ini.writeString(kNavigation, kTestURL, ini.readString(kNavigation, kTestURL, BuiltInTestURL));
+    // The browser choice window holds the choice; without it the file keeps what it has.
+    (Form3 ? Form3->navigationPreferences() : NavigationPreferences::read(ini)).write(ini);
 
     return ini.save();
 }
@@ -203,7 +192,10 @@ void TForm1::cySaveOptionsClick()
     else
         m_services.dialogs.message(MessageKind::Information, QStringLiteral("Preferences are saved."),
                                    MessageButtons::OK);
-    cyReloadOptions->setEnabled(QFileInfo::exists(m_services.paths.preferencesFile()));
+    const bool saved = QFileInfo::exists(m_services.paths.preferencesFile());
+    cyReloadOptions->setEnabled(saved);
+    if (Form3)
+        Form3->cyReloadOptions->setEnabled(saved);
 }
 
 void TForm1::cyReloadOptionsClick()

@@ -7,6 +7,7 @@
 #include "platform/DesktopShortcut.h"
 #include "platform/Dialogs.h"
 #include "ui/CaptureHistory.h"
+#include "ui/ShowWindow.h"
 #include "ui/Themes.h"
 
 #include <QAction>
@@ -26,16 +27,6 @@ namespace {
 const QString kRestoreTitle = QStringLiteral("Restoring Quorvane window");
 const QString kRestoreText =
     QStringLiteral("Double click the system tray icon to restore the Quorvane window. Right click for context menu");
-
-void showWindow(QWidget *window)
-{
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 } // namespace
 
@@ -59,8 +50,8 @@ void TForm1::connectTray()
     connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
     connect(cyAdvSpeedButton6, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton6Click);
     // Showcapture and StartMinimised only invert their check marks, which capture and
-    // start-up read. cyAdvSpeedButton8, cyAdvSpeedButton5,
-    // cyDownloadUpdate and Alldriveinformation1 show windows that do not exist yet.
+    // start-up read. cyAdvSpeedButton8 and cyDownloadUpdate show windows that do not
+    // exist yet.
 }
 
 void TForm1::changeEvent(QEvent *event)
