@@ -42,6 +42,21 @@ Qt::ItemFlags UrlListModel::flags(const QModelIndex &index) const
         | Qt::ItemNeverHasChildren;
 }
 
+bool UrlListModel::removeRows(int row, int rows, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || rows <= 0 || row + rows > count())
+        return false;
+    const auto first = m_items.begin() + row;
+    const auto ticked = std::count_if(first, first + rows, [](const Item &item) { return item.checked; });
+    beginRemoveRows({}, row, row + rows - 1);
+    m_items.erase(first, first + rows);
+    m_checkedCount -= int(ticked);
+    endRemoveRows();
+    if (ticked > 0)
+        emit checksChanged();
+    return true;
+}
+
 QStringList UrlListModel::texts() const
 {
     QStringList result;
@@ -130,32 +145,23 @@ int UrlListModel::removeChecked(int *followRow)
     return removed;
 }
 
-void UrlListModel::removeAt(int row)
+void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks)
 {
-    const bool wasChecked = m_items[size_t(row)].checked;
-    beginRemoveRows({}, row, row);
-    m_items.erase(m_items.begin() + row);
-    if (wasChecked)
-        --m_checkedCount;
-    endRemoveRows();
-    if (wasChecked)
-        emit checksChanged();
-}
-
-void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows)
-{
-    const bool hadChecks = m_checkedCount > 0;
+    const int checkedBefore = m_checkedCount;
     std::vector<Item> kept;
     kept.reserve(rows.size());
+    int checked = 0;
     for (const qsizetype row : rows) {
         const Item &item = m_items[size_t(row)];
-        kept.push_back({item.text, item.id, false});
+        const bool tick = ticks == Ticks::Keep && item.checked;
+        kept.push_back({item.text, item.id, tick});
+        checked += tick;
     }
     beginResetModel();
     m_items = std::move(kept);
-    m_checkedCount = 0;
+    m_checkedCount = checked;
     endResetModel();
-    if (hadChecks)
+    if (checked != checkedBefore)
         emit checksChanged();
 }
 

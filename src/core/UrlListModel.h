@@ -21,6 +21,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
     int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
@@ -42,10 +43,10 @@ public:
     // Removes every ticked item; returns how many went. When `followRow` names an item,
     // it is updated to that item's new row, or -1 when the item went.
     int removeChecked(int *followRow = nullptr);
-    void removeAt(int row);
-    // Keeps only the items at `rows`, in that order, each with its identity; all come
-    // unticked.
-    void keepInOrder(const std::vector<qsizetype> &rows);
+    enum class Ticks { Clear, Keep };
+    // Keeps only the items at `rows`, in that order, each with its identity and, when
+    // asked, its tick mark.
+    void keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks = Ticks::Clear);
 
 signals:
     // A tick mark changed, by the user or by a command.

@@ -135,7 +135,7 @@ void ValidationPass::apply(int k, bool accepted)
     if (!accepted && m_deleteRejected && m_list) {
         const int row = m_list->rowOf(m_ids[size_t(k)], m_startRows[size_t(k)]);
         if (row >= 0)
-            m_list->removeAt(row);
+            m_list->removeRows(row, 1);
     }
     emit judged(k, m_probes.text(k), accepted);
 }

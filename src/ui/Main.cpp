@@ -124,6 +124,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
     connectListFiles();
     connectTray();
     connectValidation();
+    connectNavigate();
 }
 
 TForm1::~TForm1() { FormDestroy(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/NavigationPreferences.h"
 #include "core/UrlProbe.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
@@ -34,7 +35,9 @@ struct ListFileError;
 class GradientLabel;
 class PanelStatusBar;
 class TForm2;
+class TForm3;
 class TForm5;
+class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -69,7 +72,9 @@ public:
 
     // The other windows, reached directly; set by the entry once they exist.
     TForm2 *Form2 = nullptr;
+    TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
+    TFormNav *FormNav = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -100,7 +105,7 @@ public:
     // The integrated browser's home page and the browser test address when the
     // preferences file names none.
     static inline const QString BuiltInHomePage = QStringLiteral("https://duckduckgo.com/");
-    static inline const QString BuiltInTestURL = QStringLiteral("https://duckduckgo.com/");
+    static inline const QString BuiltInTestURL = kBuiltInTestURL;
     void LoadINIFile();
     void cyReloadOptionsClick();
     void cyResetOptionsClick();
@@ -157,6 +162,9 @@ public:
     void AcceptFiles(const QStringList &paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
     void RaiseLastError(int osError);
+    // A list file that could not be read or written: its system error through
+    // RaiseLastError, or why its content was refused.
+    void reportListFileError(const ListFileError &error);
     // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
     void URLSaveToHTML(const QString &fileName, int filterIndex);
     // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
@@ -174,7 +182,6 @@ protected:
 
 private:
     void connectListFiles();
-    void reportListFileError(const ListFileError &error);
     bool saveToDefaultList();
     void replaceFromFile(const QString &path);
 
@@ -221,12 +228,28 @@ public:
     void CBBThemeChange();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
+    // Shows the integrated browser.
+    void cyAdvSpeedButton6Click();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void connectTray();
+
+public:
+    // --- Opening URLs and the browser choice ---
+    void cyNavigateURLClick();
+    void CheckListBoxURLDblClick();
+    // The double-click option changed: the hints of the lists say what a double click does.
+    void RGURLListClick();
+    void cyAdvSpeedButton5Click();
+    void Alldriveinformation1Click();
+    // The hint that the report window's valid list (CLBValid) takes.
+    Q_SIGNAL void validListHintChanged(const QString &hint);
+
+private:
+    void connectNavigate();
 
 public:
     // --- Controls, by design name ---

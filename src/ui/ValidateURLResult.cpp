@@ -9,6 +9,7 @@
 #include "ui/Main.h"
 #include "ui/OpenURL.h"
 #include "ui/PictureButton.h"
+#include "ui/WebMonitor.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -269,6 +270,8 @@ void TForm2::connectControls()
         };
     };
     connect(m_valid, &QAbstractItemModel::dataChanged, this, onTicks(&TForm2::CLBValidClickCheck));
+    // The double-click option of the main window says what a double click here does.
+    connect(&m_main, &TForm1::validListHintChanged, this, [this](const QString &hint) { setHint(CLBValid, hint); });
     connect(m_invalid, &QAbstractItemModel::dataChanged, this, onTicks(&TForm2::CLBInvalidClickCheck));
 }
 
@@ -335,6 +338,9 @@ UrlListModel *TForm2::syncList(int target) const
 {
     if (target == SyncToCapturedList)
         return &m_main.urlList();
+    // The first browser window; those that pages open are never a target.
+    if (target == SyncToBrowserList && m_main.FormNav)
+        return &m_main.FormNav->urlList();
     return nullptr;
 }
 
@@ -344,6 +350,9 @@ void TForm2::syncedInto(int target)
         m_main.sortCapturedList();
         m_main.ListModified = true;
         m_main.setListState(QStringLiteral("Modified"));
+    } else if (target == SyncToBrowserList) {
+        SortURLList(m_main.FormNav->urlList());
+        m_main.FormNav->refreshListState();
     }
 }
 

@@ -31,6 +31,11 @@ public:
     };
 
     HttpTestServer();
+    // A page for the web engine.
+    static Answer html(const QByteArray &body)
+    {
+        return {200, {{"Content-Type", "text/html; charset=utf-8"}}, body};
+    }
     void answer(const QByteArray &path, const Answer &answer) { m_answers[path] = answer; }
     // The answer to every path that has none of its own (else 404).
     void answerOthers(const Answer &answer) { m_otherAnswer = answer; }

@@ -299,6 +299,19 @@ private slots:
         QVERIFY(f.fake.launcher.started.isEmpty());
     }
 
+    void validListHintFollowsTheDoubleClickOption()
+    {
+        Fixture f;
+        const QString launch = "|Valid URL list. Double click an item to navigate to this URL with the default browser";
+        QCOMPARE(f.report.CLBValid->property("hint").toString(), launch);
+        f.form.RestoringOptions = false;
+        f.form.RGURLListButtons->button(1)->setChecked(true);
+        QCOMPARE(f.report.CLBValid->property("hint").toString(),
+                 QStringLiteral("|Valid URL list. Double click an item to display the URL in full via message dialog"));
+        f.form.RGURLListButtons->button(0)->setChecked(true);
+        QCOMPARE(f.report.CLBValid->property("hint").toString(), launch);
+    }
+
     void windowKeepsItsMinimumSizeAndScrollsLongURLs()
     {
         Fixture f;
