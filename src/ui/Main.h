@@ -31,7 +31,9 @@ namespace quorvane {
 
 struct ListFileError;
 class PanelStatusBar;
+class TAboutBox;
 class TForm5;
+class TForm6;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -60,6 +62,8 @@ public:
 
     // The other windows, reached directly; set by the entry once they exist.
     TForm5 *Form5 = nullptr;
+    TAboutBox *AboutBox = nullptr;
+    TForm6 *Form6 = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -187,6 +191,8 @@ public:
     void CBBThemeChange();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
+    void cyAdvSpeedButton8Click();
+    void cyDownloadUpdateClick();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -5,8 +5,10 @@
 #include "platform/AppPaths.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/Dialogs.h"
+#include "ui/About.h"
 #include "ui/CaptureHistory.h"
 #include "ui/Themes.h"
+#include "ui/WebUpdate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,9 +58,11 @@ void TForm1::connectTray()
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton4Click);
     connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
+    connect(cyAdvSpeedButton8, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton8Click);
+    connect(cyDownloadUpdate, &QToolButton::clicked, this, &TForm1::cyDownloadUpdateClick);
     // Showcapture and StartMinimised only invert their check marks, which capture and
-    // start-up read. cyAdvSpeedButton6, cyAdvSpeedButton8, cyAdvSpeedButton5,
-    // cyDownloadUpdate and Alldriveinformation1 show windows that do not exist yet.
+    // start-up read. cyAdvSpeedButton6, cyAdvSpeedButton5 and Alldriveinformation1 show
+    // windows that do not exist yet.
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -164,5 +168,17 @@ void TForm1::cyAdvSpeedButton4Click()
 }
 
 void TForm1::cyShowCaptureHistoryClick() { Capturehistory1Click(); }
+
+void TForm1::cyAdvSpeedButton8Click()
+{
+    if (AboutBox)
+        showWindow(AboutBox);
+}
+
+void TForm1::cyDownloadUpdateClick()
+{
+    if (Form6)
+        showWindow(Form6);
+}
 
 } // namespace quorvane
