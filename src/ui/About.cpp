@@ -105,7 +105,7 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
         setBold(label);
     Image1 = makePicture(Panel1, "Image1", QStringLiteral(":/icons/logo.svg"), QSize(220, 64),
                          QStringLiteral("|Quillmoor Software Logo"));
-    Copyright = makeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00a9 2026 Quillmoor Software. Freeware."),
+    Copyright = makeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00a9 2026 Quillmoor Software"),
                           QStringLiteral("|Quorvane is freeware, written and published by Quillmoor Software"));
 
     Memo1 = new QPlainTextEdit(licenceText(), Panel1);
