@@ -116,6 +116,7 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
 
     auto *buttons = new QWidget(Panel1);
     buttons->setObjectName(QStringLiteral("PanelButtons"));
+    buttons->setAccessibleName(QStringLiteral("About commands"));
     PictureToolbar tools(buttons);
     tools.add(cyEmailAuthor, "cyEmailAuthor", "email",
               QStringLiteral("|Click to email the author with your default email client"));

@@ -104,6 +104,7 @@ void TForm6::buildToolbar()
 {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Update commands"));
     PictureToolbar tools(Panel1);
     tools.add(cyCheckUpdate, "cyCheckUpdate", "checkupdate", QStringLiteral("|Check on line for update..."));
     tools.add(cyDownloadUpdate, "cyDownloadUpdate", "download",
