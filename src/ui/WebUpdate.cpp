@@ -36,7 +36,7 @@ const QString kProceedAnyway =
 const QString kRestingHint =
     QStringLiteral("Here appears all the hints. Hover over a list, button, ... to display a hint about it");
 const QString kLanAddressPrefix = QStringLiteral("LAN IP Address: ");
-const QString kNoLanAddress = QStringLiteral("LAN IP Address: unknown (the machine's name does not resolve)");
+const QString kNoLanAddress = QStringLiteral("LAN IP Address: none found");
 // An update page is a few kilobytes; a longer answer is not one.
 constexpr qint64 kLargestUpdatePage = 1024 * 1024;
 constexpr auto kUpdatePageTimeout = 15s;

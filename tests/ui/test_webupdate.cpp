@@ -186,7 +186,7 @@ private slots:
         QTest::addColumn<QString>("lanLine");
         QTest::newRow("check") << false << "192.168.1.20" << "LAN IP Address: 192.168.1.20";
         QTest::newRow("check, name unresolved")
-            << false << "" << "LAN IP Address: unknown (the machine's name does not resolve)";
+            << false << "" << "LAN IP Address: none found";
         QTest::newRow("download") << true << "10.0.0.7" << "LAN IP Address: 10.0.0.7";
     }
     void offlineWarnsWithTheLanAddress()
