@@ -3,6 +3,7 @@
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
+#include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
@@ -10,8 +11,11 @@
 #include "platform/linux/TerminationSignal.h"
 #include "ui/About.h"
 #include "ui/CaptureHistory.h"
+#include "ui/FixedDriveInfo.h"
 #include "ui/Main.h"
+#include "ui/SetBrowser.h"
 #include "ui/Themes.h"
+#include "ui/WebMonitor.h"
 #include "ui/WebUpdate.h"
 
 #include <QApplication>
@@ -46,6 +50,13 @@ int main(int argc, char *argv[])
     mainWindow.FormCreate();
     TAboutBox aboutBox(services, systemInfo);
     mainWindow.AboutBox = &aboutBox;
+    LinuxDrives drives;
+    TForm3 form3(services, drives, &mainWindow);
+    mainWindow.Form3 = &form3;
+    TForm4 form4;
+    form3.Form4 = &form4;
+    TFormNav formNav(services, mainWindow);
+    mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
     TForm6 form6(services, systemInfo);
