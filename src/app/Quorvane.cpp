@@ -4,10 +4,12 @@
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/LinuxDrives.h"
+#include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
+#include "ui/About.h"
 #include "ui/CaptureHistory.h"
 #include "ui/FixedDriveInfo.h"
 #include "ui/Main.h"
@@ -15,6 +17,7 @@
 #include "ui/Themes.h"
 #include "ui/ValidateURLResult.h"
 #include "ui/WebMonitor.h"
+#include "ui/WebUpdate.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -40,6 +43,7 @@ int main(int argc, char *argv[])
     QtLauncher launcher;
     BrowserChoice browserChoice;
     Services services{dialogs, connectivity, clipboard, paths, launcher, browserChoice};
+    LinuxSystemInfo systemInfo;
 
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
@@ -47,6 +51,8 @@ int main(int argc, char *argv[])
     mainWindow.FormCreate();
     TForm2 form2(services, mainWindow);
     mainWindow.Form2 = &form2;
+    TAboutBox aboutBox(services, systemInfo);
+    mainWindow.AboutBox = &aboutBox;
     LinuxDrives drives;
     TForm3 form3(services, drives, &mainWindow);
     mainWindow.Form3 = &form3;
@@ -56,6 +62,9 @@ int main(int argc, char *argv[])
     mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
+    TForm6 form6(services, systemInfo);
+    mainWindow.Form6 = &form6;
+    aboutBox.Form6 = &form6;
 
     // The session or the terminal is ending: close the main window, which saves what
     // the options ask for.

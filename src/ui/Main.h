@@ -35,8 +35,10 @@ struct ListFileError;
 class GradientLabel;
 class PanelStatusBar;
 class TForm2;
+class TAboutBox;
 class TForm3;
 class TForm5;
+class TForm6;
 class TFormNav;
 class UrlListModel;
 
@@ -75,6 +77,8 @@ public:
     TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
     TFormNav *FormNav = nullptr;
+    TAboutBox *AboutBox = nullptr;
+    TForm6 *Form6 = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -230,6 +234,8 @@ public:
     void cyShowCaptureHistoryClick();
     // Shows the integrated browser.
     void cyAdvSpeedButton6Click();
+    void cyAdvSpeedButton8Click();
+    void cyDownloadUpdateClick();
 
 protected:
     void changeEvent(QEvent *event) override;
