@@ -11,6 +11,7 @@
 #include "MainWindows.h"
 #include "TestFiles.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -254,6 +255,22 @@ private slots:
         QCOMPARE(f.count(), QStringLiteral("2"));
         QVERIFY(!f.report.isVisible());
         QVERIFY(f.fake.dialogs.messages.isEmpty());
+    }
+
+    // The list's sorted mode reorders it when links arrive while the pass awaits.
+    void linksArrivingDuringAPassAreKept()
+    {
+        Fixture f;
+        f.nav.Sortedlist1->trigger();
+        f.form.CBDeleteInvalidURL->setChecked(true);
+        f.setList({f.url("/ok"), f.url("/slowgone"), f.url("/zz")}, {1, 2});
+        QCoro::Task<> pass = f.nav.cyValidateURLClick();
+        f.list().append(QStringList{f.url("/a-harvested"), f.url("/gone")});
+        QTRY_COMPARE(f.list().text(0), f.url("/a-harvested"));
+        QCoro::waitFor(std::move(pass));
+
+        QCOMPARE(f.list().texts(), (QStringList{f.url("/a-harvested"), f.url("/gone"), f.url("/ok")}));
+        QCOMPARE(f.count(), QStringLiteral("3"));
     }
 
     void offlineValidationChangesNothing()
