@@ -29,7 +29,7 @@ class QToolButton;
 
 namespace quorvane {
 
-struct ListFileError;
+struct FileError;
 class PanelStatusBar;
 class TForm5;
 class UrlListModel;
@@ -166,7 +166,7 @@ protected:
 
 private:
     void connectListFiles();
-    void reportListFileError(const ListFileError &error);
+    void reportListFileError(const FileError &error);
     bool saveToDefaultList();
     void replaceFromFile(const QString &path);
 

@@ -82,7 +82,7 @@ void TForm1::RaiseLastError(int osError)
                                MessageButtons::OK);
 }
 
-void TForm1::reportListFileError(const ListFileError &error)
+void TForm1::reportListFileError(const FileError &error)
 {
     // A file refused for its content has no system error to number; say why instead.
     if (error.osError != 0)
