@@ -237,6 +237,8 @@ private:
     void buildTrayMenu();
     void connectCapture();
     void showBalloon(const QString &title, const QString &text);
+    // The clipboard ownership of the last notice handled (ClipboardContent::ownership).
+    quint64 m_lastCopy = 0;
 
     Services &m_services;
     UrlProbe m_probe;

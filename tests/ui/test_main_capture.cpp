@@ -124,6 +124,28 @@ private slots:
         QCOMPARE(f.memo(), kNoPreviousURL);
     }
 
+    void aCopyIsCapturedOnceAndEndsAtItsFirstNul()
+    {
+        Fixture f;
+        const QString url = f.server.url("/ok");
+        // X11 clipboards can hold a NUL; a desktop paste ends there, and so does a capture.
+        f.copy(url + QChar(0) + QStringLiteral("http://127.0.0.1:1/hidden"));
+        QCOMPARE(f.list(), QStringList{url});
+        QCOMPARE(f.memo(), url);
+        QCOMPARE(f.server.requests().size(), 1);
+
+        // The same copy told of again is not a new copy: nothing is probed again.
+        f.form.ListModified = false;
+        QSignalSpy done(&f.form, &TForm1::captureFinished);
+        f.fake.clipboard.notifyAgain();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(f.server.requests().size(), 1);
+        QVERIFY(!f.form.ListModified);
+        // A new copy of the same text is.
+        f.copy(url);
+        QCOMPARE(f.server.requests().size(), 2);
+    }
+
     void secretCopyIsNeverProbed()
     {
         Fixture f;
