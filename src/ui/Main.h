@@ -168,6 +168,8 @@ private:
     void connectListFiles();
     void reportListFileError(const FileError &error);
     bool saveToDefaultList();
+    // Start-up could not read DefaultListFile: leaving does not save over it.
+    bool m_defaultListRefused = false;
     void replaceFromFile(const QString &path);
 
 public:

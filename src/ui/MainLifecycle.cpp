@@ -40,8 +40,10 @@ void TForm1::loadDefaultListAtStart()
         Memo1->clear();
         return;
     }
-    // A failed read has been reported; the list stays as it was.
-    setListState(loadListFile(DefaultListFile, false) ? QStringLiteral("Open") : QStringLiteral("Error"));
+    // A failed read has been reported; the list stays as it was, and the file is not
+    // saved over on leaving.
+    m_defaultListRefused = !loadListFile(DefaultListFile, false);
+    setListState(m_defaultListRefused ? QStringLiteral("Error") : QStringLiteral("Open"));
 }
 
 void TForm1::showEvent(QShowEvent *event)
