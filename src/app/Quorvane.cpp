@@ -39,15 +39,28 @@ int main(int argc, char *argv[])
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // The session or the terminal is ending: whatever box is open closes, and the main
+    // window closes, saving what the options ask for; once the windows exist, should
+    // the request come while they are being created.
+    bool windowsCreated = false;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, [&] {
+        dialogs.endSession();
+        if (windowsCreated)
+            mainWindow.endSession();
+        else
+            endRequested = true;
+    });
+
     mainWindow.FormCreate();
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
-
-    // The session or the terminal is ending: close the main window, which saves what
-    // the options ask for.
-    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, &TForm1::endSession);
+    windowsCreated = true;
+    if (endRequested)
+        mainWindow.endSession();
     // Started minimised, the window is already shown, or hidden in the tray.
-    if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
+    else if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
         mainWindow.show();
     return app.exec();
 }
