@@ -91,9 +91,10 @@ void TForm1::cyDeleteCheckedClick()
 {
     const QModelIndexList selected = CheckListBoxURL->selectionModel()->selectedIndexes();
     int selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    // Taken before the deletion, whose refresh of the list buttons changes it.
+    const bool validateEnabled = cyValidateCheckedURL->isEnabled();
     if (m_urlList->removeChecked(&selectedRow) == 0)
         return;
-    const bool validateEnabled = cyValidateCheckedURL->isEnabled();
     ListModified = !m_urlList->isEmpty();
     setListState(ListModified ? QStringLiteral("Modified") : QStringLiteral("New"));
     if (selectedRow >= 0)

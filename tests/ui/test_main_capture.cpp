@@ -235,6 +235,18 @@ private slots:
         QVERIFY(!f.form.ListModified);
     }
 
+    void deletingTickedItemsKeepsTheValidateButtonAsItWas()
+    {
+        Fixture f;
+        f.form.urlList().append(QStringList{"http://a.org", "http://b.org"});
+        f.form.urlList().setData(f.form.urlList().index(0), Qt::Checked, Qt::CheckStateRole);
+        QVERIFY(f.form.cyValidateCheckedURL->isEnabled());
+        f.form.cyDeleteChecked->click();
+        QCOMPARE(f.form.urlList().texts(), QStringList{"http://b.org"});
+        QVERIFY(!f.form.cyDeleteChecked->isEnabled());
+        QVERIFY(f.form.cyValidateCheckedURL->isEnabled());
+    }
+
     void sortAfterCaptureClearsTicks()
     {
         Fixture f;
