@@ -8,6 +8,7 @@
 #include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
 #include "ui/CaptureHistory.h"
+#include "ui/ErrorReport.h"
 #include "ui/Main.h"
 #include "ui/Themes.h"
 
@@ -16,7 +17,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    quorvane::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the
     // main window may be hidden in the tray while another window is open.
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     TerminationSignal termination;
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
+    app.setDialogs(&dialogs);
     LinuxConnectivity connectivity;
     QtClipboardWatcher clipboard;
     QtLauncher launcher;

@@ -1,6 +1,7 @@
 #include "core/UrlListFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/LocaleTime.h"
 #include "core/RegularFile.h"
 #include "core/TextDecoding.h"
 
@@ -222,7 +223,7 @@ QString htmlListTitle(const QString &fileName)
 QString creationStamp(const QDateTime &when, const QLocale &locale)
 {
     return locale.toString(when.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(when.time(), QLocale::LongFormat);
+        + locale.toString(when.time(), longTimeFormat(locale));
 }
 
 QStringList htmlListPage(const QStringList &urls, const QString &title, HtmlListVariant variant,

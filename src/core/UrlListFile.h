@@ -79,7 +79,8 @@ std::optional<ListFileError> writeListFile(const QString &path, const QStringLis
 // extension; a name without a dot is used whole.
 QString htmlListTitle(const QString &fileName);
 
-// "Creation stamp" text: the locale's short date, a space, its long time.
+// "Creation stamp" text: the locale's short date, a space, its long time without the
+// time zone (as the history's times).
 QString creationStamp(const QDateTime &when, const QLocale &locale = QLocale::system());
 
 enum class HtmlListVariant { Links, PlainText };

@@ -267,6 +267,15 @@ private slots:
         QCOMPARE(htmlListPage(urls, title, HtmlListVariant(variant), stamp), expected);
     }
 
+    void creationStampHasNoTimeZone()
+    {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QVERIFY(us.timeFormat(QLocale::LongFormat).contains(u't'));
+        const QString stamp = creationStamp(QDateTime(QDate(2024, 12, 13), QTime(14, 5, 9), Qt::UTC), us);
+        QVERIFY2(stamp.endsWith(QStringLiteral("2:05:09\u202fPM")) || stamp.endsWith(QStringLiteral("2:05:09 PM")),
+                 qPrintable(stamp));
+    }
+
     void escapedTitleIsWritten()
     {
         const QStringList page = htmlListPage({}, "R&D <\"best\">", HtmlListVariant::Links, "s");
