@@ -118,9 +118,8 @@ void ListTextReader::addLine(QByteArrayView line)
         m_texts.append(QString::fromLatin1(line));
         return;
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(line);
-    if (!utf8.hasError()) {
+    QString text = m_lineDecoder.decode(line);
+    if (!m_lineDecoder.hasError()) {
         m_texts.append(std::move(text));
         return;
     }

@@ -61,6 +61,8 @@ private:
     QStringList m_texts;
     QString m_partial;
     QByteArray m_partialBytes;
+    // Lines are whole: nothing is carried from one to the next.
+    QStringDecoder m_lineDecoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     bool m_afterCR = false;
     bool m_sawNul = false;
     bool m_byteForCharacter = false;
