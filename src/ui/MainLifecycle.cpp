@@ -143,10 +143,13 @@ void TForm1::FormClose()
         return;
     m_formClosed = true;
     if (!ExitConfirmed && CBSave->isChecked()) {
-        if (m_endingSession)
-            writePreferences();
-        else
+        if (!m_endingSession)
             cySaveOptionsClick();
+        // Nobody is left to answer a box: only a failure is told, and the dialogs of an
+        // ending session write it to standard error.
+        else if (!writePreferences())
+            m_services.dialogs.message(MessageKind::Error, QStringLiteral("Unable to modify the preference file."),
+                                       MessageButtons::OK);
     }
     if (CBSaveHistory->isChecked() && Form5)
         Form5->SaveHistory();

@@ -79,6 +79,10 @@ private slots:
         QTest::newRow("SIGTERM, the history cannot be saved on the way out")
             << int(SIGTERM) << QStringLiteral("Quorvane") << QByteArray("[Captured History]\r\nSave on exiting the software=1\r\n")
             << QStringLiteral("Capture History.csv") << QByteArray("Cannot save the capture history to:");
+        // A preferences file marked read-only: no folder in the way.
+        QTest::newRow("SIGTERM, the preferences cannot be saved on the way out")
+            << int(SIGTERM) << QStringLiteral("Quorvane") << QByteArray("[Options settings]\r\nSave options on exiting the software=1\r\n")
+            << QString() << QByteArray("Unable to modify the preference file.");
     }
     void aTerminationSignalEndsTheProgram()
     {
@@ -89,9 +93,13 @@ private slots:
         QFETCH(QByteArray, onStandardError);
         ProgramFolder folder;
         QVERIFY(QFile::exists(folder.program));
+        const QString ini = folder.path(QStringLiteral("quorvane.ini"));
         if (!options.isEmpty())
-            writeBytes(folder.path(QStringLiteral("quorvane.ini")), options);
-        QVERIFY(QDir().mkpath(folder.path(folderInstead)));
+            writeBytes(ini, options);
+        if (folderInstead.isEmpty())
+            QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner));
+        else
+            QVERIFY(QDir().mkpath(folder.path(folderInstead)));
 
         QProcess quorvane;
         quorvane.setWorkingDirectory(folder.folder.path());
