@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 #include <cstdio>
 
@@ -71,6 +73,22 @@ QString qtFilter(const QString &filter)
     return description.trimmed() + QStringLiteral(" (") + pattern + u')';
 }
 
+// Folders, to get around, and the files that may be run.
+class ExecutablesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+};
+
 } // namespace
 
 std::optional<FileChoice> QtDialogs::runFileDialog(const FileDialogRequest &request, int acceptMode)
@@ -91,6 +109,11 @@ std::optional<FileChoice> QtDialogs::runFileDialog(const FileDialogRequest &requ
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    if (request.executablesOnly) {
+        // The desktop's own dialog cannot take a filter model; Qt's can.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new ExecutablesOnly(&dialog));
+    }
     if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice{dialog.selectedFiles().constFirst(),
