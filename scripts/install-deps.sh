@@ -9,6 +9,7 @@ qcoro-qt6-dev libicu-dev
 libxcb1-dev libxcb-xfixes0-dev
 xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core
 libbenchmark-dev hyperfine poppler-utils
+binutils
 "
 missing=""
 for p in $PACKAGES; do
