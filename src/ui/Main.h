@@ -31,7 +31,7 @@ class QToolButton;
 
 namespace quorvane {
 
-struct ListFileError;
+struct FileError;
 class GradientLabel;
 class PanelStatusBar;
 class TForm2;
@@ -168,7 +168,7 @@ public:
     void RaiseLastError(int osError);
     // A list file that could not be read or written: its system error through
     // RaiseLastError, or why its content was refused.
-    void reportListFileError(const ListFileError &error);
+    void reportListFileError(const FileError &error);
     // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
     void URLSaveToHTML(const QString &fileName, int filterIndex);
     // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
@@ -187,6 +187,8 @@ protected:
 private:
     void connectListFiles();
     bool saveToDefaultList();
+    // Start-up could not read DefaultListFile: leaving does not save over it.
+    bool m_defaultListRefused = false;
     void replaceFromFile(const QString &path);
 
 public:
@@ -300,6 +302,8 @@ private:
     void buildTrayMenu();
     void connectCapture();
     void showBalloon(const QString &title, const QString &text);
+    // The clipboard ownership of the last notice handled (ClipboardContent::ownership).
+    quint64 m_lastCopy = 0;
 
     Services &m_services;
     UrlProbe m_probe;
