@@ -14,8 +14,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // An item's identity: stays with the item across sorts and other changes of the list,
-    // and is never given to another item, so work that awaits can find its items again.
-    using ItemId = quint64;
+    // so work that awaits can find its items again. 32 bits keep an item as small as it
+    // was; an identity comes round again only after four billion more items were made.
+    using ItemId = quint32;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
