@@ -107,16 +107,17 @@ void SortURLList(UrlListModel &list, const QLocale &locale)
         fill(first, 0, n);
     }
 
-    QStringList sorted;
-    sorted.reserve(n);
+    // The items themselves move, so each keeps its identity through the sort.
+    std::vector<qsizetype> sorted;
+    sorted.reserve(size_t(n));
     const char *previous = nullptr;
     for (const Entry &entry : entries) {
         if (previous && std::strcmp(previous, entry.key) == 0)
             continue;
-        sorted.append(texts[entry.index]);
+        sorted.push_back(entry.index);
         previous = entry.key;
     }
-    list.replaceAll(sorted);
+    list.keepInOrder(sorted);
 }
 
 } // namespace quorvane

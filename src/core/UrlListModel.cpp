@@ -66,6 +66,15 @@ QStringList UrlListModel::texts() const
     return result;
 }
 
+int UrlListModel::rowOf(ItemId id, int hint) const
+{
+    if (hint >= 0 && hint < count() && m_items[size_t(hint)].id == id)
+        return hint;
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [id](const Item &item) { return item.id == id; });
+    return found == m_items.end() ? -1 : int(found - m_items.begin());
+}
+
 void UrlListModel::setChecked(int row, bool checked)
 {
     Item &item = m_items[size_t(row)];
@@ -98,7 +107,7 @@ void UrlListModel::append(const QStringList &texts)
     beginInsertRows({}, count(), count() + int(texts.size()) - 1);
     m_items.reserve(m_items.size() + size_t(texts.size()));
     for (const QString &text : texts)
-        m_items.push_back({text, false});
+        m_items.push_back(newItem(text));
     endInsertRows();
 }
 
@@ -109,7 +118,7 @@ void UrlListModel::replaceAll(const QStringList &texts)
     m_items.clear();
     m_items.reserve(size_t(texts.size()));
     for (const QString &text : texts)
-        m_items.push_back({text, false});
+        m_items.push_back(newItem(text));
     m_checkedCount = 0;
     endResetModel();
     if (hadChecks)
@@ -134,6 +143,26 @@ int UrlListModel::removeChecked(int *followRow)
     endResetModel();
     emit checksChanged();
     return removed;
+}
+
+void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks)
+{
+    const int checkedBefore = m_checkedCount;
+    std::vector<Item> kept;
+    kept.reserve(rows.size());
+    int checked = 0;
+    for (const qsizetype row : rows) {
+        const Item &item = m_items[size_t(row)];
+        const bool tick = ticks == Ticks::Keep && item.checked;
+        kept.push_back({item.text, item.id, tick});
+        checked += tick;
+    }
+    beginResetModel();
+    m_items = std::move(kept);
+    m_checkedCount = checked;
+    endResetModel();
+    if (checked != checkedBefore)
+        emit checksChanged();
 }
 
 } // namespace quorvane

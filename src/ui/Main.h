@@ -23,6 +23,7 @@ class QListView;
 class QNetworkAccessManager;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -31,7 +32,9 @@ class QToolButton;
 namespace quorvane {
 
 struct FileError;
+class GradientLabel;
 class PanelStatusBar;
+class TForm2;
 class TAboutBox;
 class TForm3;
 class TForm5;
@@ -40,6 +43,12 @@ class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
+// The hints of the ticked-URL validation button, by the option "Delete invalid URL
+// instead of report".
+inline const QString kValidateReportHint =
+    QStringLiteral("|Validate all checked URL then show report. Needs Internet connected.");
+inline const QString kValidateDeleteHint =
+    QStringLiteral("|Delete all invalid checked URL (no report, see options). Needs Internet connected");
 
 // The main window: the captured URL list, its commands and the program's options.
 class TForm1 : public QWidget {
@@ -64,6 +73,7 @@ public:
     bool LoadHistoryAtStartup = false;
 
     // The other windows, reached directly; set by the entry once they exist.
+    TForm2 *Form2 = nullptr;
     TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
     TFormNav *FormNav = nullptr;
@@ -146,8 +156,8 @@ private:
 public:
     // --- URL list files ---
     void cyNewListClick();
-    void cySaveListClick();
-    void cySaveListAsClick();
+    QCoro::Task<> cySaveListClick();
+    QCoro::Task<> cySaveListAsClick();
     void cyLoadListClick();
     void cyReloadListClick();
     // The exit button: may minimise, asks about an unsaved list, then closes.
@@ -156,8 +166,9 @@ public:
     void AcceptFiles(const QStringList &paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
     void RaiseLastError(int osError);
-    // Validation before a save; sets SaveCancelled when the save must not happen.
-    void SaveURL();
+    // A list file that could not be read or written: its system error through
+    // RaiseLastError, or why its content was refused.
+    void reportListFileError(const FileError &error);
     // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
     void URLSaveToHTML(const QString &fileName, int filterIndex);
     // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
@@ -175,11 +186,36 @@ protected:
 
 private:
     void connectListFiles();
-    void reportListFileError(const FileError &error);
     bool saveToDefaultList();
     // Start-up could not read DefaultListFile: leaving does not save over it.
     bool m_defaultListRefused = false;
     void replaceFromFile(const QString &path);
+
+public:
+    // --- Batch validation ---
+    // Probes the ticked URLs; reports them in TForm2 or deletes the invalid ones.
+    QCoro::Task<> cyValidateCheckedURLClick();
+    // Validation before a save; sets SaveCancelled when the save must not happen.
+    QCoro::Task<> SaveURL();
+    void CBOValidateURLClick();
+    void CBOValidateCheckedClick();
+    void CBDeleteInvalidURLClick();
+    // A validation pass over the captured list is running.
+    bool isValidating() const { return m_validating; }
+    // The options page stays disabled while any validation before a save runs (of this
+    // window's list or of a browser list).
+    void holdOptionsPage(bool hold);
+    QLabel *Image1, *Label2, *LabelURLInValidation, *LabelURLLeftToValidate, *LabelURLCount;
+    GradientLabel *LabelPleaseWait;
+    QProgressBar *PBValid;
+    // A pass ended.
+    Q_SIGNAL void validationFinished();
+
+private:
+    void connectValidation();
+    void setValidating(bool validating);
+    bool m_validating = false;
+    int m_optionsHolds = 0;
 
 public:
     // --- Tray, themes, hints and desktop shortcut ---

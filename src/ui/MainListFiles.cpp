@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -91,11 +92,6 @@ void TForm1::reportListFileError(const FileError &error)
         m_services.dialogs.message(MessageKind::Error, error.text, MessageButtons::OK);
 }
 
-void TForm1::SaveURL()
-{
-    // Validation on save arrives with batch validation; until then every save goes on.
-}
-
 void TForm1::URLSaveToHTML(const QString &fileName, int filterIndex)
 {
     HTMLListTitle.clear();
@@ -160,7 +156,7 @@ void TForm1::cyNewListClick()
     CheckListBoxURLClickCheck();
 }
 
-void TForm1::cySaveListClick()
+QCoro::Task<> TForm1::cySaveListClick()
 {
     if (m_urlList->isEmpty()) {
         const bool exists = QFileInfo::exists(DefaultListFile);
@@ -168,7 +164,7 @@ void TForm1::cySaveListClick()
             const QString question = QDir::toNativeSeparators(DefaultListFile)
                 + QStringLiteral(" exist.\r\nOverwrite this list with this empty one?");
             if (m_services.dialogs.message(MessageKind::Information, question, MessageButtons::YesNo) != Answer::Yes)
-                return;
+                co_return;
             if (!saveToDefaultList()) {
                 ListModified = true;
                 setListState(QStringLiteral("Error"));
@@ -176,26 +172,26 @@ void TForm1::cySaveListClick()
         } else if (!exists) {
             if (m_services.dialogs.message(MessageKind::Confirmation, kSaveEmptyQuestion, MessageButtons::YesNo)
                 != Answer::Yes)
-                return;
+                co_return;
             saveToDefaultList();
         }
     }
-    SaveCancelled = false;
-    SaveURL();
-    if (SaveCancelled)
-        return;
+    QPointer<TForm1> self(this);
+    co_await SaveURL();
+    if (!self || SaveCancelled)
+        co_return;
     saveToDefaultList();
 }
 
-void TForm1::cySaveListAsClick()
+QCoro::Task<> TForm1::cySaveListAsClick()
 {
-    SaveCancelled = false;
-    SaveURL();
-    if (SaveCancelled)
-        return;
+    QPointer<TForm1> self(this);
+    co_await SaveURL();
+    if (!self || SaveCancelled)
+        co_return;
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
     if (!choice)
-        return;
+        co_return;
     // The chosen filter decides the format, whatever the name's extension says.
     std::optional<ListFileError> error;
     if (choice->filterIndex == 2 || choice->filterIndex == 3) {
