@@ -192,6 +192,58 @@ void HistoryModel::appendLines(std::vector<HistoryRow> lines)
     }
 }
 
+bool HistoryModel::arrangeRecords(const std::vector<int> &order)
+{
+    const int records = int(order.size());
+    if (records > count() - 2)
+        return false;
+    std::vector<bool> seen(size_t(records) + 1, false);
+    for (int row : order) {
+        if (row < 1 || row > records || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = true;
+    }
+    beginResetModel();
+    std::vector<HistoryRow> rows;
+    std::vector<quint64> ids;
+    rows.reserve(size_t(records));
+    ids.reserve(size_t(records));
+    for (int row : order) {
+        rows.push_back(std::move(m_rows[size_t(row)]));
+        ids.push_back(m_ids[size_t(row)]);
+    }
+    std::move(rows.begin(), rows.end(), m_rows.begin() + 1);
+    std::copy(ids.begin(), ids.end(), m_ids.begin() + 1);
+    endResetModel();
+    return true;
+}
+
+void HistoryModel::removeRecordRows(const std::vector<int> &rows)
+{
+    std::vector<bool> drop(m_rows.size(), false);
+    bool any = false;
+    for (int r : rows) {
+        if (r >= 1 && r < count() - 1)
+            any = drop[size_t(r)] = true;
+    }
+    if (!any)
+        return;
+    beginResetModel();
+    size_t kept = 0;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (drop[r])
+            continue;
+        if (kept != r) {
+            m_rows[kept] = std::move(m_rows[r]);
+            m_ids[kept] = m_ids[r];
+        }
+        ++kept;
+    }
+    m_rows.resize(kept);
+    m_ids.resize(kept);
+    endResetModel();
+}
+
 bool HistoryModel::EnsureEmptyRow()
 {
     // The whole last row must be empty, not just its first cell: the next record fills
