@@ -47,6 +47,8 @@ const QString kCannotSave = QStringLiteral("Cannot save the capture history to: 
 const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empty.");
 // Cells the search looks at before it lets the window handle its events again.
 constexpr int kSearchSlice = 50000;
+// Rows copied for a worker thread before the window handles its events again.
+constexpr int kCopySlice = 20000;
 
 // Runs `work` on a thread of its own; the future answers with its result.
 template <typename Work>
@@ -559,6 +561,26 @@ void TForm5::connectTools()
             });
 }
 
+QCoro::Task<TForm5::RowsCopy> TForm5::copyRows()
+{
+    // Taken in slices so that the window answers while a million rows are copied. Rows
+    // added meanwhile are left out; the rows being copied stay in place because the
+    // commands that move or remove them wait while the window is busy.
+    QPointer<TForm5> self(this);
+    const int n = m_history->count();
+    auto rows = std::make_shared<std::vector<HistoryRow>>();
+    rows->reserve(size_t(n));
+    for (int r = 0; r < std::min(n, m_history->count()); ++r) {
+        if (r > 0 && r % kCopySlice == 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return RowsCopy();
+        }
+        rows->push_back(m_history->row(r));
+    }
+    co_return rows;
+}
+
 QCoro::Task<> TForm5::cyAdvSpeedButton1Click()
 {
     if (CBSortHistory->currentIndex() >= 0)
@@ -573,7 +595,9 @@ QCoro::Task<> TForm5::SortHistory(int column)
     // While the window is busy nothing moves or removes a record; captures only add rows
     // after the ones being sorted, and those stay where they are.
     Busy busy(this);
-    auto rows = std::make_shared<const std::vector<HistoryRow>>(m_history->rows());
+    const RowsCopy rows = co_await copyRows();
+    if (!self)
+        co_return;
     QFuture<std::vector<int>> sorting = runInThread([rows, column] {
         return historySortOrder(recordsOf(*rows), column);
     });
@@ -591,7 +615,9 @@ QCoro::Task<> TForm5::DeleteDuplicates()
         co_return;
     QPointer<TForm5> self(this);
     Busy busy(this);
-    auto rows = std::make_shared<const std::vector<HistoryRow>>(m_history->rows());
+    const RowsCopy rows = co_await copyRows();
+    if (!self)
+        co_return;
     QFuture<std::vector<DuplicateRecord>> finding = runInThread([rows] {
         return findDuplicateRecords(recordsOf(*rows));
     });
@@ -733,6 +759,8 @@ void TForm5::SGHistorySelectCell(int column, int row)
 
 QCoro::Task<> TForm5::cyPrintDBClick()
 {
+    if (m_busy)
+        co_return;
     QPointer<TForm5> self(this);
     const std::shared_ptr<QPrinter> printer = openPrinter();
     if (!printer) {
@@ -752,18 +780,30 @@ QCoro::Task<> TForm5::cyPrintDBClick()
 
 QCoro::Task<bool> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString title)
 {
+    if (m_busy)
+        co_return false;
+    QPointer<TForm5> self(this);
     std::array<int, kHistoryColumns> widths{};
     for (int c = 0; c < kHistoryColumns; ++c)
         widths[size_t(c)] = SGHistory->columnWidth(c);
+    RowsCopy rows;
+    {
+        Busy busy(this);
+        rows = co_await copyRows();
+        if (!self)
+            co_return false;
+    }
     // Pages are laid out and sent on a thread of their own: a long history takes many.
-    QFuture<bool> printing = runInThread([printer, title, rows = m_history->rows(), widths] {
-        return printHistory(*printer, title, rows, widths);
+    QFuture<bool> printing = runInThread([printer, title, rows, widths] {
+        return printHistory(*printer, title, *rows, widths);
     });
     co_return co_await printing;
 }
 
 QCoro::Task<> TForm5::cyURLSaveClick()
 {
+    if (m_busy)
+        co_return;
     QPointer<TForm5> self(this);
     if (m_history->isEmpty()) {
         m_services.dialogs.message(MessageKind::Information, kNothingToSave, MessageButtons::Abort);

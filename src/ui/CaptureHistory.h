@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/HistoryModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 
@@ -20,8 +21,6 @@ class QToolButton;
 
 namespace quorvane {
 
-class HistoryGridProxy;
-class HistoryModel;
 class HistoryRecorder;
 class PanelStatusBar;
 class TForm1;
@@ -127,6 +126,8 @@ private:
     void setBusy(bool busy);
     void rowDragged(int logical, int oldVisual, int newVisual);
     QCoro::Task<bool> readInto(QString fileName, bool append);
+    using RowsCopy = std::shared_ptr<const std::vector<HistoryRow>>;
+    QCoro::Task<RowsCopy> copyRows();
 
     Services &m_services;
     TForm1 &m_main;
