@@ -31,6 +31,7 @@
 #include <QPrinterInfo>
 #include <QPromise>
 #include <QScrollBar>
+#include <QStyle>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -348,7 +349,10 @@ void TForm5::AutoSize()
 
 void TForm5::AutoSizeCol(int column)
 {
-    SGHistory->setColumnWidth(column, widestText(*m_history, column, QFontMetrics(SGHistory->font())) + 7);
+    // The view keeps a margin on each side of a cell's text; without it the widest text
+    // would be cut short.
+    const int textMargins = 2 * (SGHistory->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGHistory) + 1);
+    SGHistory->setColumnWidth(column, widestText(*m_history, column, QFontMetrics(SGHistory->font())) + 7 + textMargins);
 }
 
 void TForm5::EnsureEmptyRow() { m_history->EnsureEmptyRow(); }
