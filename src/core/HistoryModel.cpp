@@ -206,14 +206,19 @@ bool HistoryModel::arrangeRecords(const std::vector<int> &order)
     beginResetModel();
     std::vector<HistoryRow> rows;
     std::vector<quint64> ids;
-    rows.reserve(size_t(records));
-    ids.reserve(size_t(records));
-    for (int row : order) {
-        rows.push_back(std::move(m_rows[size_t(row)]));
-        ids.push_back(m_ids[size_t(row)]);
-    }
-    std::move(rows.begin(), rows.end(), m_rows.begin() + 1);
-    std::copy(ids.begin(), ids.end(), m_ids.begin() + 1);
+    rows.reserve(m_rows.size());
+    ids.reserve(m_ids.size());
+    auto take = [&](size_t row) {
+        rows.push_back(std::move(m_rows[row]));
+        ids.push_back(m_ids[row]);
+    };
+    take(0);
+    for (int row : order)
+        take(size_t(row));
+    for (size_t row = size_t(records) + 1; row < m_rows.size(); ++row)
+        take(row);
+    m_rows.swap(rows);
+    m_ids.swap(ids);
     endResetModel();
     return true;
 }
