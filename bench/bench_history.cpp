@@ -89,8 +89,9 @@ void BM_AddHistoryRecord(benchmark::State &state)
 BENCHMARK(BM_AddHistoryRecord)->Unit(benchmark::kMillisecond);
 
 // The history window's tools on a table of a million records, as the window runs them:
-// a copy of the rows and the final change of the table on the GUI thread ("gui_ms"),
-// the rest on worker threads.
+// the copy of the rows ("copy_ms", taken in slices between events in the window) and the
+// final change of the table ("apply_ms", one step) on the GUI thread, the rest on worker
+// threads.
 
 std::span<const HistoryRow> records(const std::vector<HistoryRow> &rows)
 {
@@ -101,7 +102,8 @@ void BM_SortHistoryByURL(benchmark::State &state)
 {
     const std::vector<HistoryRow> rows = history(int(state.range(0)));
     HistoryModel model;
-    double guiMs = 0;
+    double copyMs = 0;
+    double applyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         model.loadLines(rows);
@@ -109,16 +111,17 @@ void BM_SortHistoryByURL(benchmark::State &state)
         QElapsedTimer gui;
         gui.start();
         const std::vector<HistoryRow> copy = model.rows();
-        qint64 elapsed = gui.nsecsElapsed();
+        copyMs += double(gui.nsecsElapsed()) / 1e6;
         std::vector<int> order = historySortOrder(records(copy), ColURL);
         gui.restart();
         for (int &record : order)
             ++record;
         if (!model.arrangeRecords(order))
             state.SkipWithError("order refused");
-        guiMs += double(elapsed + gui.nsecsElapsed()) / 1e6;
+        applyMs += double(gui.nsecsElapsed()) / 1e6;
     }
-    state.counters["gui_ms"] = guiMs / double(state.iterations());
+    state.counters["copy_ms"] = copyMs / double(state.iterations());
+    state.counters["apply_ms"] = applyMs / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SortHistoryByURL)->Arg(kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -132,7 +135,8 @@ void BM_DeleteDuplicates(benchmark::State &state)
     rows.pop_back();
     rows.insert(rows.end(), again.begin() + 1, again.end());
     HistoryModel model;
-    double guiMs = 0;
+    double copyMs = 0;
+    double applyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         model.loadLines(rows);
@@ -140,7 +144,7 @@ void BM_DeleteDuplicates(benchmark::State &state)
         QElapsedTimer gui;
         gui.start();
         const std::vector<HistoryRow> copy = model.rows();
-        qint64 elapsed = gui.nsecsElapsed();
+        copyMs += double(gui.nsecsElapsed()) / 1e6;
         const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(records(copy));
         gui.restart();
         std::vector<int> gone;
@@ -150,11 +154,12 @@ void BM_DeleteDuplicates(benchmark::State &state)
                 gone.push_back(d.duplicate + 1);
         }
         model.removeRecordRows(gone);
-        guiMs += double(elapsed + gui.nsecsElapsed()) / 1e6;
+        applyMs += double(gui.nsecsElapsed()) / 1e6;
         if (gone.size() != size_t(half) || model.count() != half + 2)
             state.SkipWithError("wrong number removed");
     }
-    state.counters["gui_ms"] = guiMs / double(state.iterations());
+    state.counters["copy_ms"] = copyMs / double(state.iterations());
+    state.counters["apply_ms"] = applyMs / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DeleteDuplicates)->Arg(kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);

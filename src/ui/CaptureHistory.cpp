@@ -563,6 +563,21 @@ void TForm5::connectTools()
                 if (current.isValid())
                     SGHistorySelectCell(current.column(), m_grid->mapToSource(current).row());
             });
+    connect(m_history, &QAbstractItemModel::modelReset, this, &TForm5::selectionLost);
+    // Nothing is selected yet.
+    SGHistoryClick();
+}
+
+void TForm5::selectionLost()
+{
+    // A sort, a load or a duplicate removal leaves the grid without a current cell: the
+    // commands on the selected cell wait for the next selection.
+    SelectedRow = -1;
+    SelectedCol = -1;
+    for (int panel : {1, 3, 4})
+        SB->setPanelText(panel, QString());
+    cyNavigateURL->setEnabled(false);
+    SGHistoryClick();
 }
 
 QCoro::Task<TForm5::RowsCopy> TForm5::copyRows()

@@ -123,6 +123,7 @@ private:
     void buildBottom();
     void connectTools();
     void showSearchHit(int row, int column);
+    void selectionLost();
     void setBusy(bool busy);
     void rowDragged(int logical, int oldVisual, int newVisual);
     QCoro::Task<bool> readInto(QString fileName, bool append);

@@ -85,8 +85,13 @@ private slots:
         w.load({record("http://b.org", "z"), record("HTTP://A.org", "y"), record("user@c.org", "x"),
                 record("http://a.org", "w")});
         const QStringList before = w.rows();
+        w.select(1, ColURL);
         w.history.CBSortHistory->setCurrentIndex(ColURL);
         QCoro::waitFor(w.history.cyAdvSpeedButton1Click());
+        // The selected cell went with the old order: nothing is selected now.
+        QVERIFY(!w.history.cyNavigateURL->isEnabled());
+        QVERIFY(!w.history.cyDeleteRecord->isEnabled());
+        QCOMPARE(w.status(4), QString());
         // The same URL in two spellings: the rest of the record decides (Domain w before y).
         QCOMPARE(w.column(ColURL), (QStringList{"URL", "http://a.org", "HTTP://A.org", "http://b.org", "user@c.org", ""}));
         // Whole records moved: each keeps its cells.
