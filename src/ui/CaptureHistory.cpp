@@ -30,10 +30,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPromise>
-#include <QScrollBar>
-#include <QStyle>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QCoreApplication>
 #include <QThread>
@@ -467,7 +467,7 @@ QCoro::Task<> TForm5::cySaveHistoryAsClick()
         co_return;
     QPointer<TForm5> self(this);
     if (m_history->isEmpty()) {
-        m_services.dialogs.message(MessageKind::Information, QStringLiteral("Nothing to save, the list is empty."),
+        m_services.dialogs.message(MessageKind::Information, kNothingToSave,
                                    MessageButtons::Abort);
         co_return;
     }
@@ -532,10 +532,6 @@ QCoro::Task<> TForm5::cyReloadHistoryClick()
     AutoSize();
     EnsureEmptyRow();
 }
-
-} // namespace quorvane
-
-namespace quorvane {
 
 void TForm5::connectTools()
 {
