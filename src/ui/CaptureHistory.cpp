@@ -467,8 +467,7 @@ QCoro::Task<> TForm5::cySaveHistoryAsClick()
         co_return;
     QPointer<TForm5> self(this);
     if (m_history->isEmpty()) {
-        m_services.dialogs.message(MessageKind::Information, kNothingToSave,
-                                   MessageButtons::Abort);
+        m_services.dialogs.message(MessageKind::Information, kNothingToSave, MessageButtons::Abort);
         co_return;
     }
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SDHistory);
