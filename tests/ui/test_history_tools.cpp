@@ -221,6 +221,21 @@ private slots:
         QCOMPARE(w.table().count(), 7);
     }
 
+    void aRecordChangedDuringTheDuplicateSearchStays()
+    {
+        Windows w;
+        HistoryRow waiting = record("http://same.org");
+        waiting[ColIP].clear();
+        w.load({waiting, waiting});
+        QCoro::Task<> removing = w.history.DeleteDuplicates();
+        QVERIFY(w.history.isBusy());
+        // A late name lookup fills the second record's IP.
+        w.table().setCell(2, ColIP, QStringLiteral("10.9.9.9"));
+        QCoro::waitFor(removing);
+        QCOMPARE(w.fake.dialogs.texts(), QStringList{"0 duplicated record found and removed."});
+        QCOMPARE(w.table().count(), 4);
+    }
+
     void deleteRecord()
     {
         Windows w;
