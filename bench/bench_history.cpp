@@ -93,9 +93,10 @@ BENCHMARK(BM_AddHistoryRecord)->Unit(benchmark::kMillisecond);
 // final change of the table ("apply_ms", one step) on the GUI thread, the rest on worker
 // threads.
 
-std::span<const HistoryRow> records(const std::vector<HistoryRow> &rows)
+// The records of a copy of the table, rows 1 to n-2.
+RecordCells recordCells(const std::vector<HistoryRow> &rows)
 {
-    return std::span(rows).subspan(1, rows.size() - 2);
+    return [&rows](int record, int column) { return rows[size_t(record) + 1][size_t(column)]; };
 }
 
 void BM_SortHistoryByURL(benchmark::State &state)
@@ -112,7 +113,7 @@ void BM_SortHistoryByURL(benchmark::State &state)
         gui.start();
         const std::vector<HistoryRow> copy = model.rows();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        std::vector<int> order = historySortOrder(records(copy), ColURL);
+        std::vector<int> order = historySortOrder(int(copy.size()) - 2, recordCells(copy), ColURL);
         gui.restart();
         for (int &record : order)
             ++record;
@@ -145,7 +146,7 @@ void BM_DeleteDuplicates(benchmark::State &state)
         gui.start();
         const std::vector<HistoryRow> copy = model.rows();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(records(copy));
+        const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(int(copy.size()) - 2, recordCells(copy));
         gui.restart();
         std::vector<int> gone;
         gone.reserve(duplicates.size());

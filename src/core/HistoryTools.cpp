@@ -4,26 +4,29 @@
 
 namespace quorvane {
 
-QString historySortText(const HistoryRow &record, int column)
+QString historySortText(const RecordCells &cells, int record, int column)
 {
-    qsizetype length = record[size_t(column)].size() + 1;
-    for (const QString &cell : record)
-        length += cell.size() + 2;
+    HistoryRow texts;
+    qsizetype length = 0;
+    for (int c = 0; c < kHistoryColumns; ++c) {
+        texts[size_t(c)] = cells(record, c);
+        length += texts[size_t(c)].size() + 2;
+    }
     QString text;
-    text.reserve(length);
-    text += record[size_t(column)];
+    text.reserve(texts[size_t(column)].size() + 1 + length);
+    text += texts[size_t(column)];
     text += u'@';
-    for (const QString &cell : record) {
+    for (const QString &cell : texts) {
         text += cell;
         text += u"\r\n";
     }
     return text;
 }
 
-std::vector<int> historySortOrder(std::span<const HistoryRow> records, int column, const QLocale &locale)
+std::vector<int> historySortOrder(int records, const RecordCells &cells, int column, const QLocale &locale)
 {
     const std::vector<CollatedEntry> collated = collatedOrder(
-        qsizetype(records.size()), [&](qsizetype i) { return historySortText(records[size_t(i)], column); }, locale);
+        records, [&](qsizetype i) { return historySortText(cells, int(i), column); }, locale);
     std::vector<int> order;
     order.reserve(collated.size());
     for (const CollatedEntry &entry : collated)
@@ -36,28 +39,35 @@ namespace {
 // Hashes and compares records by their cells one by one, so that ("ab", "c") and
 // ("a", "bc") stay different records.
 struct RecordHash {
-    std::span<const HistoryRow> records;
-    size_t operator()(int i) const
+    const RecordCells *cells;
+    size_t operator()(int record) const
     {
         size_t seed = 0;
-        for (const QString &cell : records[size_t(i)])
-            seed = qHashMulti(seed, cell);
+        for (int c = 0; c < kHistoryColumns; ++c)
+            seed = qHashMulti(seed, (*cells)(record, c));
         return seed;
     }
 };
 struct RecordEqual {
-    std::span<const HistoryRow> records;
-    bool operator()(int a, int b) const { return records[size_t(a)] == records[size_t(b)]; }
+    const RecordCells *cells;
+    bool operator()(int a, int b) const
+    {
+        for (int c = 0; c < kHistoryColumns; ++c) {
+            if ((*cells)(a, c) != (*cells)(b, c))
+                return false;
+        }
+        return true;
+    }
 };
 
 } // namespace
 
-std::vector<DuplicateRecord> findDuplicateRecords(std::span<const HistoryRow> records)
+std::vector<DuplicateRecord> findDuplicateRecords(int records, const RecordCells &cells)
 {
-    std::unordered_map<int, int, RecordHash, RecordEqual> firstOf(records.size(), RecordHash{records},
-                                                                   RecordEqual{records});
+    std::unordered_map<int, int, RecordHash, RecordEqual> firstOf(size_t(records), RecordHash{&cells},
+                                                                   RecordEqual{&cells});
     std::vector<DuplicateRecord> duplicates;
-    for (int i = 0; i < int(records.size()); ++i) {
+    for (int i = 0; i < records; ++i) {
         const auto [at, added] = firstOf.try_emplace(i, i);
         if (!added)
             duplicates.push_back({i, at->second});

@@ -3,21 +3,25 @@
 #include "core/CollatedOrder.h"
 #include "core/HistoryModel.h"
 
+#include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace quorvane {
+
+// Reads cell (record, column) of the records a tool works on, records counted from 0.
+// Called from worker threads: it must only read a table nothing changes meanwhile.
+using RecordCells = std::function<QString(int record, int column)>;
 
 // --- Sorting ---
 
 // What a record is sorted by for a column: that column's cell, "@", then all seven cells
 // each followed by CR LF.
-QString historySortText(const HistoryRow &record, int column);
-// The ascending order of `records` by their sort texts for `column`, compared by the
+QString historySortText(const RecordCells &cells, int record, int column);
+// The ascending order of the records by their sort texts for `column`, compared by the
 // locale's collation ignoring letter case; records whose texts compare equal keep their
 // order, so sorting twice gives the same table.
-std::vector<int> historySortOrder(std::span<const HistoryRow> records, int column,
+std::vector<int> historySortOrder(int records, const RecordCells &cells, int column,
                                   const QLocale &locale = collationLocale());
 
 // --- Duplicates ---
@@ -29,7 +33,7 @@ struct DuplicateRecord {
 };
 // Every record whose seven cells equal those of an earlier record cell by cell (letter
 // case counts), with that earlier record, in the order of the duplicates. Linear time.
-std::vector<DuplicateRecord> findDuplicateRecords(std::span<const HistoryRow> records);
+std::vector<DuplicateRecord> findDuplicateRecords(int records, const RecordCells &cells);
 
 // --- Search ---
 

@@ -91,9 +91,10 @@ int widestText(const HistoryModel &history, int column, const QFontMetrics &metr
 }
 
 // The records of a copy of the table: every row but the header and the empty last row.
-std::span<const HistoryRow> recordsOf(const std::vector<HistoryRow> &rows)
+int recordCount(const std::vector<HistoryRow> &rows) { return std::max(int(rows.size()) - 2, 0); }
+RecordCells recordCells(std::shared_ptr<const std::vector<HistoryRow>> rows)
 {
-    return rows.size() > 2 ? std::span(rows).subspan(1, rows.size() - 2) : std::span<const HistoryRow>();
+    return [rows = std::move(rows)](int record, int column) { return (*rows)[size_t(record) + 1][size_t(column)]; };
 }
 
 } // namespace
@@ -613,7 +614,7 @@ QCoro::Task<> TForm5::SortHistory(int column)
     if (!self)
         co_return;
     QFuture<std::vector<int>> sorting = runInThread([rows, column] {
-        return historySortOrder(recordsOf(*rows), column);
+        return historySortOrder(recordCount(*rows), recordCells(rows), column);
     });
     std::vector<int> order = co_await sorting;
     if (!self)
@@ -633,7 +634,7 @@ QCoro::Task<> TForm5::DeleteDuplicates()
     if (!self)
         co_return;
     QFuture<std::vector<DuplicateRecord>> finding = runInThread([rows] {
-        return findDuplicateRecords(recordsOf(*rows));
+        return findDuplicateRecords(recordCount(*rows), recordCells(rows));
     });
     const std::vector<DuplicateRecord> duplicates = co_await finding;
     if (!self)

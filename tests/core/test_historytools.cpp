@@ -21,6 +21,11 @@ HistoryRow record(const QString &url, const QString &date = QStringLiteral("13/1
             QStringLiteral("example.com"), QStringLiteral("10.0.0.1")};
 }
 
+RecordCells cellsOf(const std::vector<HistoryRow> &records)
+{
+    return [&records](int record, int column) { return records[size_t(record)][size_t(column)]; };
+}
+
 QStringList columnInOrder(const std::vector<HistoryRow> &records, const std::vector<int> &order, int column)
 {
     QStringList texts;
@@ -63,20 +68,20 @@ private slots:
             row[size_t(column)] = cell;
             records.push_back(row);
         }
-        const std::vector<int> order = historySortOrder(records, column, kEnglish);
+        const std::vector<int> order = historySortOrder(int(records.size()), cellsOf(records), column, kEnglish);
         QCOMPARE(columnInOrder(records, order, column), sorted);
 
         std::vector<HistoryRow> again;
         for (int i : order)
             again.push_back(records[size_t(i)]);
-        const std::vector<int> second = historySortOrder(again, column, kEnglish);
+        const std::vector<int> second = historySortOrder(int(again.size()), cellsOf(again), column, kEnglish);
         QCOMPARE(columnInOrder(again, second, column), sorted);
     }
 
     void sortTextJoinsTheColumnAndEveryCell()
     {
-        const HistoryRow row{"d", "t", "u@x", "o", "v", "dom", "ip"};
-        QCOMPARE(historySortText(row, ColURL), QStringLiteral("u@x@d\r\nt\r\nu@x\r\no\r\nv\r\ndom\r\nip\r\n"));
+        const std::vector<HistoryRow> records{{"d", "t", "u@x", "o", "v", "dom", "ip"}};
+        QCOMPARE(historySortText(cellsOf(records), 0, ColURL), QStringLiteral("u@x@d\r\nt\r\nu@x\r\no\r\nv\r\ndom\r\nip\r\n"));
     }
 
     void longHistorySortsAcrossItsHalves()
@@ -85,7 +90,7 @@ private slots:
         std::vector<HistoryRow> records;
         for (int i = 0; i < 30000; ++i)
             records.push_back(record(QStringLiteral("http://host%1.org/").arg((i * 7919) % 30000, 5, 10, QChar(u'0'))));
-        const std::vector<int> order = historySortOrder(records, ColURL, kEnglish);
+        const std::vector<int> order = historySortOrder(int(records.size()), cellsOf(records), ColURL, kEnglish);
         QCOMPARE(order.size(), records.size());
         for (size_t k = 0; k < order.size(); ++k)
             QCOMPARE(records[size_t(order[k])][ColURL], QStringLiteral("http://host%1.org/").arg(k, 5, 10, QChar(u'0')));
@@ -111,7 +116,7 @@ private slots:
         QFETCH(std::vector<HistoryRow>, records);
         QFETCH(Pairs, found);
         Pairs actual;
-        for (const DuplicateRecord &d : findDuplicateRecords(records))
+        for (const DuplicateRecord &d : findDuplicateRecords(int(records.size()), cellsOf(records)))
             actual.append({d.duplicate, d.original});
         QCOMPARE(actual, found);
     }
