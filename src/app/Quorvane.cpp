@@ -3,13 +3,17 @@
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
+#include "platform/linux/LinuxDrives.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
 #include "ui/CaptureHistory.h"
+#include "ui/FixedDriveInfo.h"
 #include "ui/Main.h"
+#include "ui/SetBrowser.h"
 #include "ui/Themes.h"
+#include "ui/WebMonitor.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -40,6 +44,13 @@ int main(int argc, char *argv[])
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.FormCreate();
+    LinuxDrives drives;
+    TForm3 form3(services, drives, &mainWindow);
+    mainWindow.Form3 = &form3;
+    TForm4 form4;
+    form3.Form4 = &form4;
+    TFormNav formNav(services, mainWindow);
+    mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
 

@@ -126,6 +126,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
     connectOptions();
     connectListFiles();
     connectTray();
+    connectNavigate();
 }
 
 TForm1::~TForm1() { FormDestroy(); }

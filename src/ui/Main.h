@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/NavigationPreferences.h"
 #include "core/UrlProbe.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
@@ -31,7 +32,9 @@ namespace quorvane {
 
 struct ListFileError;
 class PanelStatusBar;
+class TForm3;
 class TForm5;
+class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -59,7 +62,9 @@ public:
     bool LoadHistoryAtStartup = false;
 
     // The other windows, reached directly; set by the entry once they exist.
+    TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
+    TFormNav *FormNav = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -90,7 +95,7 @@ public:
     // The integrated browser's home page and the browser test address when the
     // preferences file names none.
     static inline const QString BuiltInHomePage = QStringLiteral("https://duckduckgo.com/");
-    static inline const QString BuiltInTestURL = QStringLiteral("https://duckduckgo.com/");
+    static inline const QString BuiltInTestURL = kBuiltInTestURL;
     void LoadINIFile();
     void cyReloadOptionsClick();
     void cyResetOptionsClick();
@@ -187,12 +192,28 @@ public:
     void CBBThemeChange();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
+    // Shows the integrated browser.
+    void cyAdvSpeedButton6Click();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void connectTray();
+
+public:
+    // --- Opening URLs and the browser choice ---
+    void cyNavigateURLClick();
+    void CheckListBoxURLDblClick();
+    // The double-click option changed: the hints of the lists say what a double click does.
+    void RGURLListClick();
+    void cyAdvSpeedButton5Click();
+    void Alldriveinformation1Click();
+    // The hint that the report window's valid list (CLBValid) takes.
+    Q_SIGNAL void validListHintChanged(const QString &hint);
+
+private:
+    void connectNavigate();
 
 public:
     // --- Controls, by design name ---

@@ -1,9 +1,11 @@
 // The preferences file of the main window: reading, writing and factory values.
 #include "ui/Main.h"
+#include "ui/WebMonitor.h"
 
 #include "core/PreferencesFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "ui/SetBrowser.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -53,14 +55,6 @@ const QString kHomePage = QStringLiteral("Home page");
 const QString kCapturedHistory = QStringLiteral("Captured History");
 const QString kSaveHistoryOnExit = QStringLiteral("Save on exiting the software");
 const QString kLoadHistoryAtStart = QStringLiteral("Load at startup");
-const QString kNavigation = QStringLiteral("Navigation");
-const QString kRememberBrowser = QStringLiteral("Remember browser choice");
-const QString kBrowserExe = QStringLiteral("Browser in use EXE name");
-const QString kRelativeTest = QStringLiteral("Relative Test");
-const QString kRelativePath = QStringLiteral("Relative Browser Path");
-const QString kRelativeExe = QStringLiteral("Relative Browser EXE name");
-const QString kTestURL = QStringLiteral("Test URL");
-const QString kSystemDefault = QStringLiteral("System default");
 
 // The integrated browser window's design size, centred on the desktop.
 constexpr int kBrowserWidth = 784;
@@ -163,24 +157,24 @@ bool TForm1::writePreferences()
     ini.writeBool(kContextMenuPop, kStartMinimised, StartMinimised->isChecked());
     ini.writeBool(kContextMenuPop, kExitToTray, ExitToTrayOption);
 
-    // The integrated browser and the browser choice window hold what they read from this
-    // file, the table's defaults where it has nothing; until they exist, that is written.
-    const QRect browser = browserDesignBounds();
-    ini.writeInt(kBrowserPlacement, kTop, ini.readInt(kBrowserPlacement, kTop, browser.y()));
-    ini.writeInt(kBrowserPlacement, kLeft, ini.readInt(kBrowserPlacement, kLeft, browser.x()));
-    ini.writeInt(kBrowserPlacement, kWidth, ini.readInt(kBrowserPlacement, kWidth, browser.width()));
-    ini.writeInt(kBrowserPlacement, kHeight, ini.readInt(kBrowserPlacement, kHeight, browser.height()));
+    // The integrated browser holds what it read from this file, the table's defaults where
+    // it has nothing; until it exists, that is written. Of the browser windows, the first
+    // one's placement is kept.
+    const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->size()) : browserDesignBounds();
+    auto browserValue = [&](const QString &key, int value) {
+        return FormNav ? value : ini.readInt(kBrowserPlacement, key, value);
+    };
+    ini.writeInt(kBrowserPlacement, kTop, browserValue(kTop, browser.y()));
+    ini.writeInt(kBrowserPlacement, kLeft, browserValue(kLeft, browser.x()));
+    ini.writeInt(kBrowserPlacement, kWidth, browserValue(kWidth, browser.width()));
+    ini.writeInt(kBrowserPlacement, kHeight, browserValue(kHeight, browser.height()));
 
     ini.writeString(kBrowserNavigation, kHomePage, Edit1->text());
     ini.writeBool(kCapturedHistory, kSaveHistoryOnExit, CBSaveHistory->isChecked());
     ini.writeBool(kCapturedHistory, kLoadHistoryAtStart, CBLoadHistory->isChecked());
 
-    ini.writeBool(kNavigation, kRememberBrowser, ini.readBool(kNavigation, kRememberBrowser, false));
-    ini.writeString(kNavigation, kBrowserExe, ini.readString(kNavigation, kBrowserExe, kSystemDefault));
-    ini.writeBool(kNavigation, kRelativeTest, ini.readBool(kNavigation, kRelativeTest, false));
-    ini.writeString(kNavigation, kRelativePath, ini.readString(kNavigation, kRelativePath, kSystemDefault));
-    ini.writeString(kNavigation, kRelativeExe, ini.readString(kNavigation, kRelativeExe, kSystemDefault));
-    ini.writeString(kNavigation, kTestURL, ini.readString(kNavigation, kTestURL, BuiltInTestURL));
+    // The browser choice window holds the choice; without it the file keeps what it has.
+    (Form3 ? Form3->navigationPreferences() : NavigationPreferences::read(ini)).write(ini);
 
     return ini.save();
 }
@@ -198,7 +192,10 @@ void TForm1::cySaveOptionsClick()
     else
         m_services.dialogs.message(MessageKind::Information, QStringLiteral("Preferences are saved."),
                                    MessageButtons::OK);
-    cyReloadOptions->setEnabled(QFileInfo::exists(m_services.paths.preferencesFile()));
+    const bool saved = QFileInfo::exists(m_services.paths.preferencesFile());
+    cyReloadOptions->setEnabled(saved);
+    if (Form3)
+        Form3->cyReloadOptions->setEnabled(saved);
 }
 
 void TForm1::cyReloadOptionsClick()

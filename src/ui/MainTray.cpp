@@ -1,11 +1,13 @@
 // The main window's tray icon and menu, minimising and restoring, themes, the desktop
 // shortcut and the buttons that show other windows.
 #include "ui/Main.h"
+#include "ui/WebMonitor.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/Dialogs.h"
 #include "ui/CaptureHistory.h"
+#include "ui/ShowWindow.h"
 #include "ui/Themes.h"
 
 #include <QAction>
@@ -25,16 +27,6 @@ namespace {
 const QString kRestoreTitle = QStringLiteral("Restoring Quorvane window");
 const QString kRestoreText =
     QStringLiteral("Double click the system tray icon to restore the Quorvane window. Right click for context menu");
-
-void showWindow(QWidget *window)
-{
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 } // namespace
 
@@ -56,9 +48,10 @@ void TForm1::connectTray()
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton4Click);
     connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
+    connect(cyAdvSpeedButton6, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton6Click);
     // Showcapture and StartMinimised only invert their check marks, which capture and
-    // start-up read. cyAdvSpeedButton6, cyAdvSpeedButton8, cyAdvSpeedButton5,
-    // cyDownloadUpdate and Alldriveinformation1 show windows that do not exist yet.
+    // start-up read. cyAdvSpeedButton8 and cyDownloadUpdate show windows that do not
+    // exist yet.
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -164,5 +157,14 @@ void TForm1::cyAdvSpeedButton4Click()
 }
 
 void TForm1::cyShowCaptureHistoryClick() { Capturehistory1Click(); }
+
+void TForm1::cyAdvSpeedButton6Click()
+{
+    if (!FormNav)
+        return;
+    FormNav->show();
+    FormNav->raise();
+    FormNav->activateWindow();
+}
 
 } // namespace quorvane
