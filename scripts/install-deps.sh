@@ -8,6 +8,7 @@ qt6-webengine-dev qt6-webengine-dev-tools
 qcoro-qt6-dev libsimpleini-dev libicu-dev
 xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core
 libbenchmark-dev hyperfine poppler-utils
+binutils
 "
 missing=""
 for p in $PACKAGES; do

@@ -4,16 +4,19 @@
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/LinuxDrives.h"
+#include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
+#include "ui/About.h"
 #include "ui/CaptureHistory.h"
 #include "ui/FixedDriveInfo.h"
 #include "ui/Main.h"
 #include "ui/SetBrowser.h"
 #include "ui/Themes.h"
 #include "ui/WebMonitor.h"
+#include "ui/WebUpdate.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -39,11 +42,14 @@ int main(int argc, char *argv[])
     QtLauncher launcher;
     BrowserChoice browserChoice;
     Services services{dialogs, connectivity, clipboard, paths, launcher, browserChoice};
+    LinuxSystemInfo systemInfo;
 
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.FormCreate();
+    TAboutBox aboutBox(services, systemInfo);
+    mainWindow.AboutBox = &aboutBox;
     LinuxDrives drives;
     TForm3 form3(services, drives, &mainWindow);
     mainWindow.Form3 = &form3;
@@ -53,6 +59,9 @@ int main(int argc, char *argv[])
     mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
+    TForm6 form6(services, systemInfo);
+    mainWindow.Form6 = &form6;
+    aboutBox.Form6 = &form6;
 
     // The session or the terminal is ending: close the main window, which saves what
     // the options ask for.

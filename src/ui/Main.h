@@ -32,8 +32,10 @@ namespace quorvane {
 
 struct ListFileError;
 class PanelStatusBar;
+class TAboutBox;
 class TForm3;
 class TForm5;
+class TForm6;
 class TFormNav;
 class UrlListModel;
 
@@ -65,6 +67,8 @@ public:
     TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
     TFormNav *FormNav = nullptr;
+    TAboutBox *AboutBox = nullptr;
+    TForm6 *Form6 = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -194,6 +198,8 @@ public:
     void cyShowCaptureHistoryClick();
     // Shows the integrated browser.
     void cyAdvSpeedButton6Click();
+    void cyAdvSpeedButton8Click();
+    void cyDownloadUpdateClick();
 
 protected:
     void changeEvent(QEvent *event) override;

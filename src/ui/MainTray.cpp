@@ -6,9 +6,11 @@
 #include "platform/AppPaths.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/Dialogs.h"
+#include "ui/About.h"
 #include "ui/CaptureHistory.h"
 #include "ui/ShowWindow.h"
 #include "ui/Themes.h"
+#include "ui/WebUpdate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,9 +51,10 @@ void TForm1::connectTray()
     connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton4Click);
     connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
     connect(cyAdvSpeedButton6, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton6Click);
+    connect(cyAdvSpeedButton8, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton8Click);
+    connect(cyDownloadUpdate, &QToolButton::clicked, this, &TForm1::cyDownloadUpdateClick);
     // Showcapture and StartMinimised only invert their check marks, which capture and
-    // start-up read. cyAdvSpeedButton8 and cyDownloadUpdate show windows that do not
-    // exist yet.
+    // start-up read.
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -165,6 +168,18 @@ void TForm1::cyAdvSpeedButton6Click()
     FormNav->show();
     FormNav->raise();
     FormNav->activateWindow();
+}
+
+void TForm1::cyAdvSpeedButton8Click()
+{
+    if (AboutBox)
+        showWindow(AboutBox);
+}
+
+void TForm1::cyDownloadUpdateClick()
+{
+    if (Form6)
+        showWindow(Form6);
 }
 
 } // namespace quorvane
