@@ -60,8 +60,10 @@ struct Windows : MainWindows {
     QStringList rows()
     {
         QStringList result;
-        for (int r = 0; r < table().count(); ++r)
-            result.append(QStringList(table().row(r).begin(), table().row(r).end()).join(u'|'));
+        for (int r = 0; r < table().count(); ++r) {
+            const HistoryRow row = table().row(r);
+            result.append(QStringList(row.begin(), row.end()).join(u'|'));
+        }
         return result;
     }
     // Selects a cell as a click does; `row` counts from the header row 0.
