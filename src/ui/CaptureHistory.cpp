@@ -810,7 +810,8 @@ QCoro::Task<bool> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString t
     }
     // Pages are laid out and sent on a thread of their own: a long history takes many.
     QFuture<bool> printing = runInThread([printer, title, rows, widths] {
-        return printHistory(*printer, title, *rows, widths);
+        return printHistory(*printer, title, int(rows->size()),
+                            [&rows](int row, int column) { return (*rows)[size_t(row)][size_t(column)]; }, widths);
     });
     co_return co_await printing;
 }

@@ -28,7 +28,7 @@ QFont printFont(int points, bool bold, bool underline = false)
 
 } // namespace
 
-bool printHistory(QPrinter &printer, const QString &title, const std::vector<HistoryRow> &rows,
+bool printHistory(QPrinter &printer, const QString &title, int rows, const std::function<QString(int, int)> &cell,
                   const std::array<int, kHistoryColumns> &widths)
 {
     printer.setDocName(title);
@@ -66,14 +66,14 @@ bool printHistory(QPrinter &printer, const QString &title, const std::vector<His
         painter.setFont(titleFont);
         painter.drawText(QPointF(0, dots(kTitleTop) + QFontMetricsF(titleFont, &printer).ascent()), title);
         for (int c = 1; c < kHistoryColumns; ++c)
-            drawCell(headerFont, c, kHeaderTop, rows.empty() ? QString() : rows[0][size_t(c)]);
+            drawCell(headerFont, c, kHeaderTop, rows > 0 ? cell(0, c) : QString());
     };
 
     const double pageHeight = painter.viewport().height() / scale;
     const int rowsPerPage = std::max(1, int((pageHeight - kHeaderTop - kRowHeight) / kRowHeight));
     startPage();
     int slot = 0;
-    for (size_t r = 1; r < rows.size(); ++r) {
+    for (int r = 1; r < rows; ++r) {
         if (slot == rowsPerPage) {
             if (!printer.newPage())
                 return false;
@@ -82,7 +82,7 @@ bool printHistory(QPrinter &printer, const QString &title, const std::vector<His
         }
         ++slot;
         for (int c = 1; c < kHistoryColumns; ++c)
-            drawCell(cellFont, c, kHeaderTop + kRowHeight * slot, rows[r][size_t(c)]);
+            drawCell(cellFont, c, kHeaderTop + kRowHeight * slot, cell(r, c));
     }
     return painter.end();
 }
