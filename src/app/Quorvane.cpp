@@ -11,6 +11,7 @@
 #include "platform/linux/TerminationSignal.h"
 #include "ui/About.h"
 #include "ui/CaptureHistory.h"
+#include "ui/ErrorReport.h"
 #include "ui/FixedDriveInfo.h"
 #include "ui/Main.h"
 #include "ui/SetBrowser.h"
@@ -23,7 +24,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    quorvane::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the
     // main window may be hidden in the tray while another window is open.
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     TerminationSignal termination;
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
+    app.setDialogs(&dialogs);
     LinuxConnectivity connectivity;
     QtClipboardWatcher clipboard;
     QtLauncher launcher;
@@ -47,6 +49,20 @@ int main(int argc, char *argv[])
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // The session or the terminal is ending: whatever box is open closes, and the main
+    // window closes, saving what the options ask for; once the windows exist, should
+    // the request come while they are being created.
+    bool windowsCreated = false;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, [&] {
+        dialogs.endSession();
+        if (windowsCreated)
+            mainWindow.endSession();
+        else
+            endRequested = true;
+    });
+
     mainWindow.FormCreate();
     TAboutBox aboutBox(services, systemInfo);
     mainWindow.AboutBox = &aboutBox;
@@ -62,12 +78,11 @@ int main(int argc, char *argv[])
     TForm6 form6(services, systemInfo);
     mainWindow.Form6 = &form6;
     aboutBox.Form6 = &form6;
-
-    // The session or the terminal is ending: close the main window, which saves what
-    // the options ask for.
-    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, &TForm1::endSession);
+    windowsCreated = true;
+    if (endRequested)
+        mainWindow.endSession();
     // Started minimised, the window is already shown, or hidden in the tray.
-    if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
+    else if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
         mainWindow.show();
     return app.exec();
 }

@@ -1,10 +1,10 @@
 #include "core/HistoryCsv.h"
 
+#include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 #include "core/TextDecoding.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace quorvane {
@@ -185,25 +185,26 @@ std::vector<HistoryRow> parseHistoryCsv(QStringView text)
 HistoryReadResult readHistoryCsv(const QString &path)
 {
     HistoryReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot open file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString());
-        return result;
-    }
     const QString refused = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
                                 .arg(QDir::toNativeSeparators(path));
-    if (file.size() > kHistoryFileLimit) {
+    QByteArray bytes;
+    const RegularFileRead read = readRegularFile(path, kHistoryFileLimit, bytes);
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::SystemError:
+        result.error = QStringLiteral("Cannot open file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(path), qt_error_string(read.osError));
+        return result;
+    case RegularFileRead::Outcome::NotRegular:
+        result.error = refused + QStringLiteral("It is not a regular file.");
+        return result;
+    case RegularFileRead::Outcome::TooLarge:
         result.error = refused + QStringLiteral("The file is larger than 1 GB.");
         return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("Cannot read file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString());
-        return result;
+    case RegularFileRead::Outcome::Read:
+        break;
     }
     const QString text = decodeTextFile(bytes);
+    bytes = QByteArray();
     if (text.contains(QChar(0))) {
         result.error = refused
             + QStringLiteral("It holds NUL characters: it is not a text file, or it is "
@@ -217,13 +218,9 @@ HistoryReadResult readHistoryCsv(const QString &path)
 
 bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, QString *error)
 {
-    QSaveFile file(path);
-    // A short write (a full disk, a size limit) is a failure too.
-    auto put = [&file](const QString &text) {
-        const QByteArray bytes = text.toUtf8();
-        return file.write(bytes) == bytes.size();
-    };
-    bool ok = file.open(QIODevice::WriteOnly);
+    AtomicFile file(path);
+    auto put = [&file](const QString &text) { return file.write(text.toUtf8()); };
+    bool ok = file.open();
     if (ok) {
         QString chunk;
         for (const HistoryRow &row : rows) {
@@ -238,11 +235,8 @@ bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, Q
         }
         ok = ok && put(chunk) && file.commit();
     }
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-    }
+    if (!ok && error)
+        *error = file.error().text;
     return ok;
 }
 

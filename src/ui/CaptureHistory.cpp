@@ -50,6 +50,8 @@ const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empt
 constexpr int kSearchSlice = 50000;
 // Rows copied for a worker thread before the window handles its events again.
 constexpr int kCopySlice = 20000;
+const QString kDefaultFileKept =
+    QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
 
 // Runs `work` on a thread of its own; the future answers with its result.
 template <typename Work>
@@ -387,10 +389,18 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
     if (!self)
         co_return false;
     busy.end();
+    const bool defaultFile = fileName == m_services.paths.historyFile();
     if (!read->ok) {
-        m_services.dialogs.message(MessageKind::Error, read->error, MessageButtons::OK);
+        // What could not be read may still be the user's: no save they did not ask
+        // for replaces it.
+        if (defaultFile)
+            m_defaultFileRefused = true;
+        m_services.dialogs.message(MessageKind::Error,
+                                   defaultFile ? read->error + kDefaultFileKept : read->error, MessageButtons::OK);
         co_return false;
     }
+    if (defaultFile)
+        m_defaultFileRefused = false;
     // Records captured while the file was read go after what it brought.
     const std::vector<CaptureRecord> captured = m_history->takeRecordsFrom(firstNew);
     if (append)
@@ -408,6 +418,9 @@ QCoro::Task<bool> TForm5::AppendHistoryCSV(QString fileName) { return readInto(s
 
 void TForm5::SaveHistory()
 {
+    // The user was told at loading that this file is kept.
+    if (m_defaultFileRefused)
+        return;
     // The program is closing: written at once, on this thread.
     if (!writeHistoryCsv(m_services.paths.historyFile(), m_history->rows()))
         m_services.dialogs.message(MessageKind::Error, kCannotSave + m_services.paths.programFolder(),
@@ -456,6 +469,8 @@ QCoro::Task<> TForm5::cySaveHistoryClick()
                                    MessageButtons::OK);
         co_return;
     }
+    // Saved on the user's word: the file is theirs to replace.
+    m_defaultFileRefused = false;
     m_services.dialogs.message(MessageKind::Information,
                                QStringLiteral("Capture History saved to: \r\n") + m_services.paths.programFolder(),
                                MessageButtons::OK);

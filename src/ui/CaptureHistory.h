@@ -137,6 +137,8 @@ private:
     HistoryGridProxy *m_grid;
     bool m_busy = false;
     bool m_searching = false;
+    // The default history file could not be read; only a save the user asks for replaces it.
+    bool m_defaultFileRefused = false;
     bool m_shown = false;
 };
 

@@ -30,7 +30,7 @@ class QToolButton;
 
 namespace quorvane {
 
-struct ListFileError;
+struct FileError;
 class PanelStatusBar;
 class TAboutBox;
 class TForm3;
@@ -175,8 +175,10 @@ protected:
 
 private:
     void connectListFiles();
-    void reportListFileError(const ListFileError &error);
+    void reportListFileError(const FileError &error);
     bool saveToDefaultList();
+    // Start-up could not read DefaultListFile: leaving does not save over it.
+    bool m_defaultListRefused = false;
     void replaceFromFile(const QString &path);
 
 public:
@@ -264,6 +266,8 @@ private:
     void buildTrayMenu();
     void connectCapture();
     void showBalloon(const QString &title, const QString &text);
+    // The clipboard ownership of the last notice handled (ClipboardContent::ownership).
+    quint64 m_lastCopy = 0;
 
     Services &m_services;
     UrlProbe m_probe;

@@ -40,8 +40,10 @@ void TForm1::loadDefaultListAtStart()
         Memo1->clear();
         return;
     }
-    // A failed read has been reported; the list stays as it was.
-    setListState(loadListFile(DefaultListFile, false) ? QStringLiteral("Open") : QStringLiteral("Error"));
+    // A failed read has been reported; the list stays as it was, and the file is not
+    // saved over on leaving.
+    m_defaultListRefused = !loadListFile(DefaultListFile, false);
+    setListState(m_defaultListRefused ? QStringLiteral("Error") : QStringLiteral("Open"));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -141,10 +143,13 @@ void TForm1::FormClose()
         return;
     m_formClosed = true;
     if (!ExitConfirmed && CBSave->isChecked()) {
-        if (m_endingSession)
-            writePreferences();
-        else
+        if (!m_endingSession)
             cySaveOptionsClick();
+        // Nobody is left to answer a box: only a failure is told, and the dialogs of an
+        // ending session write it to standard error.
+        else if (!writePreferences())
+            m_services.dialogs.message(MessageKind::Error, QStringLiteral("Unable to modify the preference file."),
+                                       MessageButtons::OK);
     }
     if (CBSaveHistory->isChecked() && Form5)
         Form5->SaveHistory();

@@ -82,7 +82,7 @@ void TForm1::RaiseLastError(int osError)
                                MessageButtons::OK);
 }
 
-void TForm1::reportListFileError(const ListFileError &error)
+void TForm1::reportListFileError(const FileError &error)
 {
     // A file refused for its content has no system error to number; say why instead.
     if (error.osError != 0)
@@ -125,6 +125,8 @@ void TForm1::replaceFromFile(const QString &path)
 {
     if (!loadListFile(path, false))
         return;
+    if (path == DefaultListFile)
+        m_defaultListRefused = false;
     ListModified = false;
     setListState(QStringLiteral("Open"));
 }
@@ -135,6 +137,7 @@ bool TForm1::saveToDefaultList()
         reportListFileError(*error);
         return false;
     }
+    m_defaultListRefused = false;
     if (QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(true);
         ListModified = false;
@@ -324,6 +327,15 @@ void TForm1::cyAdvSpeedButton1Click()
     const Answer answer = m_services.dialogs.message(MessageKind::Information, kExitQuestion, MessageButtons::YesNoAbort);
     if (answer != Answer::Yes && answer != Answer::No)
         return;
+    if (answer == Answer::Yes && m_defaultListRefused) {
+        // The file that start-up could not read may still be the user's.
+        m_services.dialogs.message(MessageKind::Error,
+                                   QDir::toNativeSeparators(DefaultListFile)
+                                       + QStringLiteral(" could not be read at start-up and is kept as it is.\r\n")
+                                       + kExitSaveFailed,
+                                   MessageButtons::OK);
+        return;
+    }
     if (answer == Answer::Yes && writeListFile(DefaultListFile, m_urlList->texts())) {
         m_services.dialogs.message(MessageKind::Error, kExitSaveFailed, MessageButtons::OK);
         return;

@@ -88,7 +88,10 @@ void TForm1::LoadINIFile()
     // items and the hints follow.
     CBMonClipboard->setChecked(ini.readBool(kClipboard, kMonitorClipboard, true));
     MonClipboard->setChecked(CBMonClipboard->isChecked());
+    // A value the controls cannot show reads as the default.
     DoubleClickChoice = ini.readInt(kClipboard, kDoubleClickChoice, 0);
+    if (!RGURLListButtons->button(DoubleClickChoice))
+        DoubleClickChoice = 0;
 
     CBOValidateURL->setChecked(ini.readBool(kOnLine, kValidateWhenSaving, false));
     CBOValidateChecked->setChecked(ini.readBool(kOnLine, kValidateCheckedWhenSaving, false));
@@ -99,6 +102,8 @@ void TForm1::LoadINIFile()
     Showcapture->setChecked(ini.readBool(kContextMenuPop, kShowBalloon, true));
     CBSave->setChecked(ini.readBool(kOptionsSettings, kSaveOptionsOnExit, false));
     ThemeChoice = ini.readInt(kSkinTheme, kThemeChoice, 0);
+    if (ThemeChoice < 0 || ThemeChoice >= CBBTheme->count())
+        ThemeChoice = 0;
     CBLoadDefaultList->setChecked(ini.readBool(kStartup, kLoadDefaultList, true));
 
     applyPlacement(ini.readInt(kPlacement, kTop, pos().y()), ini.readInt(kPlacement, kLeft, pos().x()),
@@ -121,9 +126,11 @@ void TForm1::applyPlacement(int top, int left, int width, int height)
     const QPoint previous = pos();
     move(pos().x(), top);
     move(left, pos().y());
-    // Below the minimum size the window keeps its minimum.
-    resize(qBound(minimumWidth(), width, 16384), height);
-    resize(this->width(), qBound(minimumHeight(), height, 16384));
+    // Below the minimum size the window keeps its minimum; beyond the screen it fits it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(16384, 16384);
+    resize(std::max(minimumWidth(), std::min(width, room.width())), height);
+    resize(this->width(), std::max(minimumHeight(), std::min(height, room.height())));
     // A window stored on a screen that is gone would be out of reach.
     const auto screens = QGuiApplication::screens();
     const bool reachable = screens.isEmpty()
@@ -140,13 +147,13 @@ bool TForm1::writePreferences()
     ini.load();
 
     ini.writeBool(kClipboard, kMonitorClipboard, CBMonClipboard->isChecked());
-    ini.writeInt(kClipboard, kDoubleClickChoice, RGURLListButtons->checkedId());
+    ini.writeInt(kClipboard, kDoubleClickChoice, std::max(0, RGURLListButtons->checkedId()));
     ini.writeBool(kOnLine, kValidateWhenSaving, CBOValidateURL->isChecked());
     ini.writeBool(kOnLine, kValidateCheckedWhenSaving, CBOValidateChecked->isChecked());
     ini.writeBool(kOnLine, kDeleteInvalid, CBDeleteInvalidURL->isChecked());
     ini.writeBool(kOnLine, kValidateClipboard, CBValidateClipboardURL->isChecked());
     ini.writeBool(kOptionsSettings, kSaveOptionsOnExit, CBSave->isChecked());
-    ini.writeInt(kSkinTheme, kThemeChoice, CBBTheme->currentIndex());
+    ini.writeInt(kSkinTheme, kThemeChoice, std::max(0, CBBTheme->currentIndex()));
     ini.writeBool(kStartup, kLoadDefaultList, CBLoadDefaultList->isChecked());
     ini.writeInt(kPlacement, kTop, pos().y());
     ini.writeInt(kPlacement, kLeft, pos().x());

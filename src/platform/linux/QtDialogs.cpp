@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 
+#include <cstdio>
+
 namespace quorvane {
 
 namespace {
@@ -87,8 +89,13 @@ protected:
     }
 };
 
-std::optional<FileChoice> runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+} // namespace
+
+std::optional<FileChoice> QtDialogs::runFileDialog(const FileDialogRequest &request, int acceptMode)
 {
+    if (m_ending)
+        return std::nullopt;
+    const auto mode = QFileDialog::AcceptMode(acceptMode);
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -107,19 +114,38 @@ std::optional<FileChoice> runFileDialog(const FileDialogRequest &request, QFileD
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setProxyModel(new ExecutablesOnly(&dialog));
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice{dialog.selectedFiles().constFirst(),
                       int(filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
-} // namespace
+int QtDialogs::run(QDialog &dialog)
+{
+    m_open.append(&dialog);
+    const int result = dialog.exec();
+    m_open.removeAll(&dialog);
+    return result;
+}
 
 Answer QtDialogs::message(MessageKind kind, const QString &text, MessageButtons buttons)
 {
+    if (m_ending) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(titleOf(kind)), qPrintable(QString(text).replace(u'\r', u' ')));
+        return Answer::Closed;
+    }
     QMessageBox box(iconOf(kind), titleOf(kind), text, buttonsOf(buttons),
                     QApplication::activeWindow());
-    return answerOf(box.exec());
+    return answerOf(run(box));
+}
+
+void QtDialogs::endSession()
+{
+    m_ending = true;
+    for (const QPointer<QDialog> &dialog : std::as_const(m_open)) {
+        if (dialog)
+            dialog->done(-1);
+    }
 }
 
 std::optional<FileChoice> QtDialogs::saveFile(const FileDialogRequest &request)
