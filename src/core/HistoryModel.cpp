@@ -192,6 +192,63 @@ void HistoryModel::appendLines(std::vector<HistoryRow> lines)
     }
 }
 
+bool HistoryModel::arrangeRecords(const std::vector<int> &order)
+{
+    const int records = int(order.size());
+    if (records > count() - 2)
+        return false;
+    std::vector<bool> seen(size_t(records) + 1, false);
+    for (int row : order) {
+        if (row < 1 || row > records || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = true;
+    }
+    beginResetModel();
+    std::vector<HistoryRow> rows;
+    std::vector<quint64> ids;
+    rows.reserve(m_rows.size());
+    ids.reserve(m_ids.size());
+    auto take = [&](size_t row) {
+        rows.push_back(std::move(m_rows[row]));
+        ids.push_back(m_ids[row]);
+    };
+    take(0);
+    for (int row : order)
+        take(size_t(row));
+    for (size_t row = size_t(records) + 1; row < m_rows.size(); ++row)
+        take(row);
+    m_rows.swap(rows);
+    m_ids.swap(ids);
+    endResetModel();
+    return true;
+}
+
+void HistoryModel::removeRecordRows(const std::vector<int> &rows)
+{
+    std::vector<bool> drop(m_rows.size(), false);
+    bool any = false;
+    for (int r : rows) {
+        if (r >= 1 && r < count() - 1)
+            any = drop[size_t(r)] = true;
+    }
+    if (!any)
+        return;
+    beginResetModel();
+    size_t kept = 0;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (drop[r])
+            continue;
+        if (kept != r) {
+            m_rows[kept] = std::move(m_rows[r]);
+            m_ids[kept] = m_ids[r];
+        }
+        ++kept;
+    }
+    m_rows.resize(kept);
+    m_ids.resize(kept);
+    endResetModel();
+}
+
 bool HistoryModel::EnsureEmptyRow()
 {
     // The whole last row must be empty, not just its first cell: the next record fills

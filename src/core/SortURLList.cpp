@@ -2,120 +2,19 @@
 
 #include "core/UrlListModel.h"
 
-#include <unicode/ucol.h>
-
-#include <algorithm>
-#include <cstring>
-#include <memory>
-#include <thread>
-#include <vector>
-
 namespace quorvane {
-
-namespace {
-
-struct CollatorCloser {
-    void operator()(UCollator *collator) const { ucol_close(collator); }
-};
-using Collator = std::unique_ptr<UCollator, CollatorCloser>;
-
-// Case-insensitive collation of the locale: accents still count, letter case does not.
-Collator openCollator(const QLocale &locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    Collator collator(ucol_open(locale.name().toLatin1().constData(), &status));
-    if (U_FAILURE(status))
-        collator.reset(ucol_open("", &(status = U_ZERO_ERROR)));
-    ucol_setStrength(collator.get(), UCOL_SECONDARY);
-    return collator;
-}
-
-// Sort keys of texts[begin, end) packed into one buffer; each key ends with a NUL byte,
-// so keys compare with strcmp.
-struct KeyBlock {
-    std::vector<char> bytes;
-    std::vector<size_t> offsets;
-};
-
-void buildKeys(const QLocale &locale, const QStringList &texts, qsizetype begin, qsizetype end,
-               KeyBlock &block)
-{
-    Collator collator = openCollator(locale);
-    block.offsets.reserve(size_t(end - begin));
-    block.bytes.reserve(size_t(end - begin) * 64);
-    for (qsizetype i = begin; i < end; ++i) {
-        const QString &text = texts[i];
-        const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
-        const size_t offset = block.bytes.size();
-        size_t room = size_t(text.size()) * 3 + 16;
-        for (;;) {
-            block.bytes.resize(offset + room);
-            const auto *out = reinterpret_cast<uint8_t *>(block.bytes.data() + offset);
-            const int32_t length = ucol_getSortKey(collator.get(), chars, int32_t(text.size()),
-                                                   const_cast<uint8_t *>(out), int32_t(room));
-            if (size_t(length) <= room) {
-                block.bytes.resize(offset + size_t(length));
-                break;
-            }
-            room = size_t(length);
-        }
-        block.offsets.push_back(offset);
-    }
-}
-
-struct Entry {
-    const char *key;
-    qsizetype index;
-};
-
-bool keyLess(const Entry &a, const Entry &b) { return std::strcmp(a.key, b.key) < 0; }
-
-} // namespace
-
-QLocale collationLocale()
-{
-    const QLocale system = QLocale::system();
-    if (system.language() == QLocale::C)
-        return QLocale(QLocale::English, QLocale::UnitedStates);
-    return system;
-}
 
 void SortURLList(UrlListModel &list, const QLocale &locale)
 {
     const QStringList texts = list.texts();
-    const qsizetype n = texts.size();
-    // Keys and sorting are split over two threads for long lists; the merge of the two
-    // sorted halves keeps the sort stable.
-    const bool split = n >= 20000;
-    const qsizetype middle = split ? n / 2 : n;
-
-    KeyBlock first;
-    KeyBlock second;
-    std::vector<Entry> entries(static_cast<size_t>(n));
-    auto fill = [&](KeyBlock &block, qsizetype begin, qsizetype end) {
-        buildKeys(locale, texts, begin, end, block);
-        for (qsizetype i = begin; i < end; ++i)
-            entries[size_t(i)] = {block.bytes.data() + block.offsets[size_t(i - begin)], i};
-        std::stable_sort(entries.begin() + begin, entries.begin() + end, keyLess);
-    };
-    if (split) {
-        std::thread helper(fill, std::ref(second), middle, n);
-        fill(first, 0, middle);
-        helper.join();
-        std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end(), keyLess);
-    } else {
-        fill(first, 0, n);
-    }
-
+    const std::vector<CollatedEntry> order =
+        collatedOrder(texts.size(), [&texts](qsizetype i) { return texts[i]; }, locale);
     // The items themselves move, so each keeps its identity through the sort.
     std::vector<qsizetype> sorted;
-    sorted.reserve(size_t(n));
-    const char *previous = nullptr;
-    for (const Entry &entry : entries) {
-        if (previous && std::strcmp(previous, entry.key) == 0)
-            continue;
-        sorted.push_back(entry.index);
-        previous = entry.key;
+    sorted.reserve(order.size());
+    for (const CollatedEntry &entry : order) {
+        if (!entry.equalsPrevious)
+            sorted.push_back(entry.index);
     }
     list.keepInOrder(sorted);
 }
