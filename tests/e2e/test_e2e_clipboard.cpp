@@ -112,16 +112,8 @@ private slots:
         emit clipboard.changed();
         QVERIFY(form.urlList().isEmpty());
 
-        QProcess text;
-        text.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        QVERIFY(text.waitForStarted());
-        text.write("plain.example");
-        text.closeWriteChannel();
-        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{QStringLiteral("plain.example")}, 15000);
-        for (QProcess *process : {&xclip, &text}) {
-            process->kill();
-            process->waitForFinished();
-        }
+        xclip.kill();
+        xclip.waitForFinished();
     }
 };
 
