@@ -4,6 +4,8 @@
 
 #include <unicode/ucol.h>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -19,7 +21,9 @@ struct CollatorCloser {
 };
 using Collator = std::unique_ptr<UCollator, CollatorCloser>;
 
-// Case-insensitive collation of the locale: accents still count, letter case does not.
+// Orders case-insensitively: accents still count, letter case does not. This strength
+// also ignores width, superscripts and ligatures, so it orders but does not decide
+// equality (see sameText).
 Collator openCollator(const QLocale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -70,7 +74,21 @@ struct Entry {
 
 bool keyLess(const Entry &a, const Entry &b) { return std::strcmp(a.key, b.key) < 0; }
 
+// Texts that collate equal are the same only when they differ in letter case alone.
+bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+UCollationResult collate(const UCollator *collator, const QString &a, const QString &b)
+{
+    return ucol_strcoll(collator, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+                        reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
+}
+
 } // namespace
+
+QString collationName(const QLocale &locale)
+{
+    return QStringLiteral("icu-secondary/") + locale.name();
+}
 
 QLocale collationLocale()
 {
@@ -107,16 +125,83 @@ void SortURLList(UrlListModel &list, const QLocale &locale)
         fill(first, 0, n);
     }
 
+    // Entries of equal key form a run in their list order; of a run, the first text of
+    // each spelling that differs in more than letter case survives.
+    // A long run (many spellings that collate equal) is looked up by folded text, so a
+    // hostile list cannot make this quadratic.
+    constexpr qsizetype kScannedRun = 16;
     QStringList sorted;
     sorted.reserve(n);
-    const char *previous = nullptr;
-    for (const Entry &entry : entries) {
-        if (previous && std::strcmp(previous, entry.key) == 0)
+    qsizetype runStart = 0;
+    QSet<QString> runFolded;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries[i];
+        if (i > 0 && std::strcmp(entries[i - 1].key, entry.key) != 0) {
+            runStart = sorted.size();
+            runFolded.clear();
+        }
+        const QString &text = texts[entry.index];
+        const qsizetype kept = sorted.size() - runStart;
+        bool duplicate = false;
+        if (kept > kScannedRun) {
+            duplicate = runFolded.contains(text.toCaseFolded());
+        } else {
+            for (qsizetype k = runStart; k < sorted.size() && !duplicate; ++k)
+                duplicate = sameText(sorted[k], text);
+        }
+        if (duplicate)
             continue;
-        sorted.append(texts[entry.index]);
-        previous = entry.key;
+        if (kept == kScannedRun) {
+            for (qsizetype k = runStart; k < sorted.size(); ++k)
+                runFolded.insert(sorted[k].toCaseFolded());
+        }
+        if (kept >= kScannedRun)
+            runFolded.insert(text.toCaseFolded());
+        sorted.append(text);
     }
-    list.replaceAll(sorted);
+    list.replaceAll(sorted, collationName(locale));
+}
+
+void AddToSortedURLList(UrlListModel &list, const QString &text, const QLocale &locale)
+{
+    if (list.sortedBy() != collationName(locale)) {
+        list.append(text);
+        SortURLList(list, locale);
+        return;
+    }
+    list.setAllChecked(false);
+    const Collator collator = openCollator(locale);
+    // The run of texts that collate equal to the new one: it goes after them, as a
+    // stable sort puts it, unless one of them is the same text.
+    int low = 0;
+    int high = list.count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (collate(collator.get(), list.text(middle), text) == UCOL_LESS)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    int end = low;
+    while (end < list.count() && collate(collator.get(), list.text(end), text) == UCOL_EQUAL) {
+        if (sameText(list.text(end), text))
+            return;
+        ++end;
+    }
+    list.insert(end, text);
+    list.setSortedBy(collationName(locale));
+}
+
+bool isSortedURLList(const QStringList &texts, const QLocale &locale)
+{
+    const Collator collator = openCollator(locale);
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        // Texts that collate equal are left to a sort, which decides whether they are
+        // one text and in which order they stand.
+        if (collate(collator.get(), texts[i - 1], texts[i]) != UCOL_LESS)
+            return false;
+    }
+    return true;
 }
 
 } // namespace quorvane

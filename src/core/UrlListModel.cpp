@@ -74,20 +74,37 @@ void UrlListModel::setAllChecked(bool checked)
     emit checksChanged();
 }
 
+void UrlListModel::reserveMore(size_t extra)
+{
+    const size_t needed = m_items.size() + extra;
+    if (needed > m_items.capacity())
+        m_items.reserve(std::max(needed, m_items.capacity() * 2));
+}
+
 void UrlListModel::append(const QString &text) { append(QStringList{text}); }
 
 void UrlListModel::append(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
+    m_sortedBy.clear();
     beginInsertRows({}, count(), count() + int(texts.size()) - 1);
-    m_items.reserve(m_items.size() + size_t(texts.size()));
+    reserveMore(size_t(texts.size()));
     for (const QString &text : texts)
         m_items.push_back({text, false});
     endInsertRows();
 }
 
-void UrlListModel::replaceAll(const QStringList &texts)
+void UrlListModel::insert(int row, const QString &text)
+{
+    m_sortedBy.clear();
+    beginInsertRows({}, row, row);
+    reserveMore(1);
+    m_items.insert(m_items.begin() + row, Item{text, false});
+    endInsertRows();
+}
+
+void UrlListModel::replaceAll(const QStringList &texts, const QString &sortedBy)
 {
     const bool hadChecks = m_checkedCount > 0;
     beginResetModel();
@@ -96,6 +113,7 @@ void UrlListModel::replaceAll(const QStringList &texts)
     for (const QString &text : texts)
         m_items.push_back({text, false});
     m_checkedCount = 0;
+    m_sortedBy = sortedBy;
     endResetModel();
     if (hadChecks)
         emit checksChanged();

@@ -123,11 +123,13 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         AddHistoryRecord(CaptureText, CaptureOrigin::Clipboard);
         if (Showcapture->isChecked())
             showBalloon(QStringLiteral("Captured URL"), CaptureText);
-        m_urlList->append(CaptureText);
+        // Lands in its place in the sorted list, as an append and a full sort would put it.
+        AddToSortedURLList(*m_urlList, CaptureText);
         LastValidURL = CaptureText;
         ListModified = true;
         setListState(QStringLiteral("Modified"));
-        sortCapturedList();
+        CheckListBoxURL->selectionModel()->clear();
+        CheckListBoxURLClickCheck();
     } else {
         Memo1->setPlainText(LastValidURL.isEmpty() ? kNoPreviousURL : LastValidURL);
     }
