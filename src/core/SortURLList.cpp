@@ -100,7 +100,11 @@ QLocale collationLocale()
 
 void SortURLList(UrlListModel &list, const QLocale &locale)
 {
-    const QStringList texts = list.texts();
+    list.replaceAll(sortedURLTexts(list.texts(), locale), collationName(locale));
+}
+
+QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale)
+{
     const qsizetype n = texts.size();
     // Keys and sorting are split over two threads for long lists; the merge of the two
     // sorted halves keeps the sort stable.
@@ -159,7 +163,7 @@ void SortURLList(UrlListModel &list, const QLocale &locale)
             runFolded.insert(text.toCaseFolded());
         sorted.append(text);
     }
-    list.replaceAll(sorted, collationName(locale));
+    return sorted;
 }
 
 void AddToSortedURLList(UrlListModel &list, const QString &text, const QLocale &locale)

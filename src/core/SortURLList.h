@@ -15,6 +15,8 @@ QLocale collationLocale();
 // duplicates (the first spelling survives); every item comes out unticked. Only letter
 // case makes two texts the same: width, superscripts and ligatures keep them apart.
 void SortURLList(UrlListModel &list, const QLocale &locale = collationLocale());
+// The texts SortURLList leaves in a list that holds `texts`; safe on any thread.
+QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale = collationLocale());
 
 // Adds one text with the result of an append followed by SortURLList: when the list is
 // known to be sorted by this collation the text finds its place by binary search (or is

@@ -1,5 +1,6 @@
 #include "ui/CaptureHistory.h"
 
+#include "core/Background.h"
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
@@ -36,26 +38,8 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("Comma Separated Value file (*.csv)|*.csv");
 const QString kCannotSave = QStringLiteral("Cannot save the capture history to: \r\n");
-
-// Runs `work` on a thread of its own; the future answers with its result.
-template <typename Work>
-auto runInThread(Work work) -> QFuture<std::invoke_result_t<Work>>
-{
-    using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThread *thread = QThread::create([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
-        // Finished from the GUI thread's loop, so an awaiting command always resumes
-        // there, never inside the call that started it.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [promise] { promise->finish(); },
-                                  Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
-}
+// How long the exit save waits for name lookups that have not answered yet.
+constexpr std::chrono::milliseconds kLookupGrace{1000};
 
 // Widest text of a column over a bounded sample of rows: a history of a million
 // records must not stall the window each time it fits its columns.
@@ -380,10 +364,18 @@ QCoro::Task<bool> TForm5::LoadHistoryCSV(QString fileName) { return readInto(std
 
 QCoro::Task<bool> TForm5::AppendHistoryCSV(QString fileName) { return readInto(std::move(fileName), true); }
 
-void TForm5::SaveHistory()
+QCoro::Task<> TForm5::SaveHistory()
 {
-    // The program is closing: written at once, on this thread.
-    if (!writeHistoryCsv(m_services.paths.historyFile(), m_history->rows()))
+    QPointer<TForm5> self(this);
+    while (self && m_busy)
+        co_await qCoro(this, &TForm5::busyChanged);
+    // Name lookups still out get a moment to fill their IP cells before the save.
+    if (self && m_recorder->pendingLookups() > 0)
+        co_await qCoro(m_recorder, &HistoryRecorder::lookupsSettled, kLookupGrace);
+    if (!self)
+        co_return;
+    const bool written = co_await WriteHistoryCSV(m_services.paths.historyFile());
+    if (self && !written)
         m_services.dialogs.message(MessageKind::Error, kCannotSave + m_services.paths.programFolder(),
                                    MessageButtons::OK);
 }

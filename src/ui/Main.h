@@ -72,8 +72,10 @@ public:
     void cyAdvSpeedButton2Click();
     void cyAdvSpeedButton3Click();
     void cyDeleteCheckedClick();
-    // Sorts the captured list (dropping duplicates) and refreshes its buttons.
-    void sortCapturedList();
+    // A list file is being read (and sorted) in the background: the list's commands wait.
+    bool listBusy() const { return m_listLoads > 0; }
+    // The list is no longer busy.
+    Q_SIGNAL void listIdle();
 
     // --- Clipboard capture ---
     QCoro::Task<> WMDrawClipboard();
@@ -101,6 +103,7 @@ public:
     void showStoredChoices();
     // False turns the close into a minimise.
     bool FormCloseQuery();
+    // Saves what the options ask for; `closed` follows once the history is on disk.
     void FormClose();
     void FormDestroy();
     void Timer1Timer();
@@ -114,7 +117,7 @@ public:
     int ThemeChoice = 0;
     // A fetch of the public address for the status bar ended (empty when it failed).
     Q_SIGNAL void publicIPChecked(const QString &ip);
-    // The main window closed: the program ends.
+    // The main window closed and what it saves is on disk: the program ends.
     Q_SIGNAL void closed();
 
 protected:
@@ -124,9 +127,10 @@ protected:
 private:
     void connectOptions();
     bool writePreferences();
-    void loadDefaultListAtStart();
+    QCoro::Task<> loadDefaultListAtStart();
     void applyPlacement(int top, int left, int width, int height);
     QCoro::Task<> refreshPublicIP(bool evenIfBusy = false);
+    QCoro::Task<> finishClosing();
     QNetworkAccessManager *m_network = nullptr;
     bool m_fetchingIP = false;
     bool m_fetchIPAgain = false;
@@ -139,21 +143,22 @@ public:
     void cyNewListClick();
     void cySaveListClick();
     void cySaveListAsClick();
-    void cyLoadListClick();
-    void cyReloadListClick();
+    QCoro::Task<> cyLoadListClick();
+    QCoro::Task<> cyReloadListClick();
     // The exit button: may minimise, asks about an unsaved list, then closes.
     void cyAdvSpeedButton1Click();
     // Appends the texts of dropped .txt, .list, .html and .htm files, in drop order.
-    void AcceptFiles(const QStringList &paths);
+    QCoro::Task<> AcceptFiles(QStringList paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
     void RaiseLastError(int osError);
     // Validation before a save; sets SaveCancelled when the save must not happen.
     void SaveURL();
     // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
     void URLSaveToHTML(const QString &fileName, int filterIndex);
-    // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
-    // A failed read is reported to the user and leaves the list as it was.
-    bool loadListFile(const QString &path, bool append);
+    // Puts a list file's texts into the list: replacing it (unsorted), or appended to it
+    // and sorted. The file is read and sorted off the GUI thread. A failed read is
+    // reported to the user and leaves the list as it was.
+    QCoro::Task<bool> loadListFile(QString path, bool append);
     // The requests of the save-as and open dialogs.
     FileDialogRequest SaveListAsDlg() const;
     FileDialogRequest OpenListDlg() const;
@@ -168,7 +173,13 @@ private:
     void connectListFiles();
     void reportListFileError(const ListFileError &error);
     bool saveToDefaultList();
-    void replaceFromFile(const QString &path);
+    QCoro::Task<> replaceFromFile(QString path);
+    class ListLoad;
+    // Waits until no list file is being read.
+    QCoro::Task<> listReady();
+    // Puts texts read in the background into the list in one reset.
+    void showLoadedList(const QStringList &texts, bool sorted, bool appended);
+    int m_listLoads = 0;
 
 public:
     // --- Tray, themes, hints and desktop shortcut ---

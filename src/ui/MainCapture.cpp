@@ -96,17 +96,11 @@ void TForm1::cyDeleteCheckedClick()
     cyValidateCheckedURL->setEnabled(validateEnabled);
 }
 
-void TForm1::sortCapturedList()
-{
-    SortURLList(*m_urlList);
-    CheckListBoxURL->selectionModel()->clear();
-    CheckListBoxURLClickCheck();
-}
-
 QCoro::Task<> TForm1::WMDrawClipboard()
 {
     QPointer<TForm1> self(this);
-    const ClipboardContent content = StartingUp || !CBMonClipboard->isChecked()
+    // Nothing is captured once the window has closed and only the exit save runs.
+    const ClipboardContent content = StartingUp || m_formClosed || !CBMonClipboard->isChecked()
         ? ClipboardContent{}
         : m_services.clipboard.current();
     if (!content.hasText || content.secret) {
@@ -123,6 +117,10 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         AddHistoryRecord(CaptureText, CaptureOrigin::Clipboard);
         if (Showcapture->isChecked())
             showBalloon(QStringLiteral("Captured URL"), CaptureText);
+        // A list file being read would replace the list: the capture lands after it.
+        co_await listReady();
+        if (!self)
+            co_return;
         // Lands in its place in the sorted list, as an append and a full sort would put it.
         AddToSortedURLList(*m_urlList, CaptureText);
         LastValidURL = CaptureText;

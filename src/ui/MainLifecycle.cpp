@@ -31,17 +31,21 @@ const QString kDisconnected = QStringLiteral("Disconnected");
 
 } // namespace
 
-void TForm1::loadDefaultListAtStart()
+QCoro::Task<> TForm1::loadDefaultListAtStart()
 {
     if (!QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(false);
         setListState(QStringLiteral("New"));
         m_urlList->clear();
         Memo1->clear();
-        return;
+        co_return;
     }
+    // Read in the background: the window shows at once and fills when the file is in.
+    QPointer<TForm1> self(this);
+    const bool loaded = co_await loadListFile(DefaultListFile, false);
     // A failed read has been reported; the list stays as it was.
-    setListState(loadListFile(DefaultListFile, false) ? QStringLiteral("Open") : QStringLiteral("Error"));
+    if (self)
+        setListState(loaded ? QStringLiteral("Open") : QStringLiteral("Error"));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -146,11 +150,21 @@ void TForm1::FormClose()
         else
             cySaveOptionsClick();
     }
-    if (CBSaveHistory->isChecked() && Form5)
-        Form5->SaveHistory();
     Timer1->stop();
     Timer2->stop();
-    emit closed();
+    finishClosing();
+}
+
+QCoro::Task<> TForm1::finishClosing()
+{
+    QPointer<TForm1> self(this);
+    // Every window goes at once; the program itself ends once the history is on disk.
+    if (Form5)
+        Form5->hide();
+    if (CBSaveHistory->isChecked() && Form5)
+        co_await Form5->SaveHistory();
+    if (self)
+        emit closed();
 }
 
 void TForm1::FormDestroy()

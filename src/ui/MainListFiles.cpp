@@ -2,12 +2,19 @@
 // files and the exit button.
 #include "ui/Main.h"
 
+#include "core/Background.h"
+#include "core/SortURLList.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPointer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,15 +42,66 @@ bool isDroppableList(const QString &suffix)
     return suffix == u"TXT" || suffix == u"LIST" || suffix == u"HTML" || suffix == u"HTM";
 }
 
+// What a background read of list files gives back to the window.
+struct LoadedList {
+    QStringList texts;
+    // In the order SortURLList gives, without duplicates.
+    bool sorted = false;
+    // Some file was read (a drop of only other files reads none).
+    bool anyRead = false;
+    std::optional<ListFileError> error;
+    QString failedPath;
+};
+
 } // namespace
+
+// Holds the list's commands while a file is read and sorted in the background.
+class TForm1::ListLoad {
+public:
+    explicit ListLoad(TForm1 *form) : m_form(form)
+    {
+        if (m_form->m_listLoads++ == 0)
+            m_form->Panel1->setEnabled(false);
+    }
+    ~ListLoad() { end(); }
+    void end()
+    {
+        if (!m_form || m_ended)
+            return;
+        m_ended = true;
+        if (--m_form->m_listLoads == 0) {
+            m_form->Panel1->setEnabled(true);
+            emit m_form->listIdle();
+        }
+    }
+
+private:
+    QPointer<TForm1> m_form;
+    bool m_ended = false;
+};
+
+QCoro::Task<> TForm1::listReady()
+{
+    QPointer<TForm1> self(this);
+    while (self && listBusy())
+        co_await qCoro(this, &TForm1::listIdle);
+}
+
+void TForm1::showLoadedList(const QStringList &texts, bool sorted, bool appended)
+{
+    m_urlList->replaceAll(texts, sorted ? collationName(collationLocale()) : QString());
+    // Appending sorts, and a sort leaves no selection.
+    if (appended)
+        CheckListBoxURL->selectionModel()->clear();
+}
 
 void TForm1::connectListFiles()
 {
     connect(cyNewList, &QToolButton::clicked, this, &TForm1::cyNewListClick);
     connect(cySaveList, &QToolButton::clicked, this, &TForm1::cySaveListClick);
     connect(cySaveListAs, &QToolButton::clicked, this, &TForm1::cySaveListAsClick);
-    connect(cyLoadList, &QToolButton::clicked, this, &TForm1::cyLoadListClick);
-    connect(cyReloadList, &QToolButton::clicked, this, &TForm1::cyReloadListClick);
+    connect(cyLoadList, &QToolButton::clicked, this, [this] { cyLoadListClick(); });
+    connect(cyReloadList, &QToolButton::clicked, this, [this] { cyReloadListClick(); });
     connect(cyAdvSpeedButton1, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton1Click);
     // Nothing can be dropped before the window is first shown, after the start-up.
     setAcceptDrops(true);
@@ -107,24 +165,53 @@ void TForm1::URLSaveToHTML(const QString &fileName, int filterIndex)
                          creationStamp(QDateTime::currentDateTime()));
 }
 
-bool TForm1::loadListFile(const QString &path, bool append)
+QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
 {
-    ListReadResult read = readListFile(path);
-    if (!read.ok()) {
-        reportListFileError(*read.error);
-        return false;
+    QPointer<TForm1> self(this);
+    co_await listReady();
+    if (!self)
+        co_return false;
+    ListLoad load(this);
+    // Appending sorts the list with the file's texts; the list's commands wait meanwhile,
+    // so the list cannot change under the sort.
+    QFuture<std::shared_ptr<LoadedList>> reading =
+        runInThread([path, append, locale = collationLocale(),
+                     current = append ? m_urlList->texts() : QStringList()]() mutable {
+            auto loaded = std::make_shared<LoadedList>();
+            ListReadResult read = readListFile(path);
+            if (!read.ok()) {
+                loaded->error = read.error;
+                return loaded;
+            }
+            loaded->anyRead = true;
+            if (append) {
+                current.append(read.texts);
+                loaded->texts = sortedURLTexts(current, locale);
+                loaded->sorted = true;
+            } else {
+                loaded->sorted = isSortedURLList(read.texts, locale);
+                loaded->texts = std::move(read.texts);
+            }
+            return loaded;
+        });
+    const std::shared_ptr<LoadedList> loaded = co_await reading;
+    if (!self)
+        co_return false;
+    load.end();
+    if (loaded->error) {
+        reportListFileError(*loaded->error);
+        co_return false;
     }
-    if (append)
-        m_urlList->append(read.texts);
-    else
-        m_urlList->replaceAll(read.texts);
-    return true;
+    showLoadedList(loaded->texts, loaded->sorted, append);
+    co_return true;
 }
 
-void TForm1::replaceFromFile(const QString &path)
+QCoro::Task<> TForm1::replaceFromFile(QString path)
 {
-    if (!loadListFile(path, false))
-        return;
+    QPointer<TForm1> self(this);
+    const bool loaded = co_await loadListFile(path, false);
+    if (!self || !loaded)
+        co_return;
     ListModified = false;
     setListState(QStringLiteral("Open"));
 }
@@ -207,29 +294,36 @@ void TForm1::cySaveListAsClick()
         reportListFileError(*error);
 }
 
-void TForm1::cyLoadListClick()
+QCoro::Task<> TForm1::cyLoadListClick()
 {
+    QPointer<TForm1> self(this);
     Answer answer = Answer::No;
     if (!m_urlList->isEmpty())
         answer = m_services.dialogs.message(MessageKind::Information,
                                             kAppendQuestion + QStringLiteral("selected saved list"),
                                             MessageButtons::YesNoAbort);
-    if (answer == Answer::Yes) {
-        const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg());
-        if (choice && loadListFile(choice->path, true)) {
-            sortCapturedList();
+    // Awaited calls take named values: temporaries inside a co_await expression are
+    // fragile with the compiler in use.
+    std::optional<FileChoice> choice;
+    if (answer == Answer::Yes || answer == Answer::No)
+        choice = m_services.dialogs.openFile(OpenListDlg());
+    const QString path = choice ? choice->path : QString();
+    if (choice && answer == Answer::Yes) {
+        const bool loaded = co_await loadListFile(path, true);
+        if (loaded && self) {
             ListModified = true;
             setListState(QStringLiteral("Append"));
         }
-    } else if (answer == Answer::No) {
-        if (const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg()))
-            replaceFromFile(choice->path);
+    } else if (choice) {
+        co_await replaceFromFile(path);
     }
-    CheckListBoxURLClickCheck();
+    if (self)
+        CheckListBoxURLClickCheck();
 }
 
-void TForm1::cyReloadListClick()
+QCoro::Task<> TForm1::cyReloadListClick()
 {
+    QPointer<TForm1> self(this);
     const auto warnMissing = [this] {
         m_services.dialogs.message(MessageKind::Warning,
                                    QFileInfo(DefaultListFile).fileName()
@@ -242,15 +336,14 @@ void TForm1::cyReloadListClick()
             MessageKind::Information, kAppendQuestion + QStringLiteral("saved list"), MessageButtons::YesNoAbort);
         if (answer == Answer::Yes) {
             // A missing file is a read failure here, reported with its system error.
-            if (loadListFile(DefaultListFile, true)) {
+            const bool loaded = co_await loadListFile(DefaultListFile, true);
+            if (loaded && self)
                 setListState(QStringLiteral("Append"));
-                sortCapturedList();
-            }
         } else if (answer == Answer::No) {
             if (!QFileInfo::exists(DefaultListFile))
                 warnMissing();
             else
-                replaceFromFile(DefaultListFile);
+                co_await replaceFromFile(DefaultListFile);
         }
     } else if (!ListModified) {
         if (!QFileInfo::exists(DefaultListFile)) {
@@ -258,36 +351,61 @@ void TForm1::cyReloadListClick()
             ListModified = false;
             setListState(QStringLiteral("Error"));
         } else {
-            replaceFromFile(DefaultListFile);
+            co_await replaceFromFile(DefaultListFile);
         }
     }
-    CheckListBoxURLClickCheck();
+    if (self)
+        CheckListBoxURLClickCheck();
 }
 
-void TForm1::AcceptFiles(const QStringList &paths)
+QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
 {
-    bool anyRead = false;
-    for (const QString &path : paths) {
-        const QString suffix = QFileInfo(path).suffix().toUpper();
-        if (!isDroppableList(suffix))
-            continue;
-        const ListReadResult read = readListFile(path);
-        if (!read.ok()) {
-            // The rest of the drop is not read.
-            const QString text = read.error->osError != 0
-                ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), read.error->text)
-                : read.error->text;
-            m_services.dialogs.message(MessageKind::Error, text, MessageButtons::OK);
-            break;
-        }
-        // A page of three lines or fewer holds no URL.
-        if (read.texts.size() >= (suffix == u"HTM" ? 4 : 1))
-            m_urlList->append(read.texts);
-        anyRead = true;
+    QPointer<TForm1> self(this);
+    co_await listReady();
+    if (!self)
+        co_return;
+    ListLoad load(this);
+    // The files are read, and the list sorted with their texts, off the GUI thread; one
+    // sort after all the files gives the list that a sort after each one would.
+    QFuture<std::shared_ptr<LoadedList>> reading =
+        runInThread([paths, locale = collationLocale(), current = m_urlList->texts()]() mutable {
+            auto loaded = std::make_shared<LoadedList>();
+            for (const QString &path : paths) {
+                const QString suffix = QFileInfo(path).suffix().toUpper();
+                if (!isDroppableList(suffix))
+                    continue;
+                ListReadResult read = readListFile(path);
+                if (!read.ok()) {
+                    // The rest of the drop is not read.
+                    loaded->error = read.error;
+                    loaded->failedPath = path;
+                    break;
+                }
+                // A page of three lines or fewer holds no URL.
+                if (read.texts.size() >= (suffix == u"HTM" ? 4 : 1))
+                    current.append(read.texts);
+                loaded->anyRead = true;
+            }
+            if (loaded->anyRead) {
+                loaded->texts = sortedURLTexts(current, locale);
+                loaded->sorted = true;
+            }
+            return loaded;
+        });
+    const std::shared_ptr<LoadedList> loaded = co_await reading;
+    if (!self)
+        co_return;
+    load.end();
+    if (loaded->anyRead) {
+        showLoadedList(loaded->texts, true, true);
+        CheckListBoxURLClickCheck();
     }
-    // One sort after all the files gives the list that a sort after each one would.
-    if (anyRead)
-        sortCapturedList();
+    if (const std::optional<ListFileError> &error = loaded->error) {
+        const QString text = error->osError != 0
+            ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(loaded->failedPath), error->text)
+            : error->text;
+        m_services.dialogs.message(MessageKind::Error, text, MessageButtons::OK);
+    }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QCoroTask>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +50,8 @@ class TestMainListFiles : public QObject {
             if (startWithDefaultList)
                 write(fake.paths.defaultListFile(), "http://start.org\r\n");
             form.FormCreate();
+            // The default list is read in the background.
+            QTRY_VERIFY(!form.listBusy());
         }
 
         QString path(const QString &name) const { return fake.folder.filePath(name); }
@@ -300,7 +303,7 @@ private slots:
         f.write(f.path("in.txt"), "http://z.org\r\nhttp://a.org\nhttp://z.org\r\n");
         f.form.ListModified = true;
         f.choose(f.path("in.txt"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(f.list(), (QStringList{"http://z.org", "http://a.org", "http://z.org"}));
         QVERIFY(!f.form.ListModified);
@@ -342,7 +345,7 @@ private slots:
         f.answer(answer);
         if (fileChosen)
             f.choose(f.path("in.list"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         QCOMPARE(f.fake.dialogs.messages.size(), 1);
         QCOMPARE(f.fake.dialogs.messages.first().text, kAppendSelected);
         QCOMPARE(f.fake.dialogs.messages.first().buttons, MessageButtons::YesNoAbort);
@@ -360,10 +363,10 @@ private slots:
         f.setList({"http://keep.org"});
         f.answer(Answer::No);
         f.choose(f.path("missing.list"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         f.answer(Answer::Yes);
         f.choose(f.path("binary.list"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         QCOMPARE(f.messages().size(), 4);
         QCOMPARE(f.messages()[1], osError(ENOENT));
         QVERIFY2(f.messages()[3].contains("not a text file"), qPrintable(f.messages()[3]));
@@ -422,7 +425,7 @@ private slots:
         if (modified)
             f.form.setListState(QStringLiteral("Modified"));
         f.answer(answer);
-        f.form.cyReloadListClick();
+        QCoro::waitFor(f.form.cyReloadListClick());
         QCOMPARE(f.messages(), messages);
         for (const ShownMessage &box : f.fake.dialogs.messages) {
             if (box.text == kMissing) {
@@ -465,7 +468,7 @@ private slots:
         f.write(f.path(name), content);
         f.setList({"http://z.org", "http://m.org"}, false);
         f.form.setListState(QStringLiteral("Open"));
-        f.form.AcceptFiles({f.path(name)});
+        QCoro::waitFor(f.form.AcceptFiles({f.path(name)}));
         QCOMPARE(f.list(), after);
         QVERIFY(f.messages().isEmpty());
         QVERIFY(!f.form.ListModified);
@@ -477,7 +480,7 @@ private slots:
         Fixture f;
         f.write(f.path("first.txt"), "http://b.org\r\n");
         f.write(f.path("last.txt"), "http://c.org\r\n");
-        f.form.AcceptFiles({f.path("first.txt"), f.path("notes.csv"), f.path("gone.txt"), f.path("last.txt")});
+        QCoro::waitFor(f.form.AcceptFiles({f.path("first.txt"), f.path("notes.csv"), f.path("gone.txt"), f.path("last.txt")}));
         QCOMPARE(f.list(), QStringList{"http://b.org"});
         QCOMPARE(f.fake.dialogs.messages.size(), 1);
         const ShownMessage &box = f.fake.dialogs.messages.first();
@@ -588,7 +591,7 @@ private slots:
         f.form.cyNewList->click();
         QCOMPARE(f.form.listState(), QStringLiteral("New"));
         f.form.cyReloadList->click();
-        QCOMPARE(f.list(), QStringList{"http://a.org"});
+        QTRY_COMPARE(f.list(), QStringList{"http://a.org"});
         f.form.cyLoadList->click();
         QCOMPARE(f.messages(), QStringList{kAppendSelected});
         f.form.cySaveListAs->click();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+
+#include <memory>
+#include <type_traits>
+
+namespace quorvane {
+
+// Runs `work` on a thread of its own; the future answers with its result. Work that
+// reads or writes a large file goes here so that the GUI thread never waits on it.
+template <typename Work>
+auto runInThread(Work work) -> QFuture<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThread *thread = QThread::create([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        // Finished from the GUI thread's loop, so an awaiting command always resumes
+        // there, never inside the call that started it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [promise] { promise->finish(); },
+                                  Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return future;
+}
+
+} // namespace quorvane
