@@ -11,7 +11,7 @@ using namespace quorvane;
 
 namespace {
 
-std::vector<HistoryRow> history(int records)
+HistoryTable history(int records)
 {
     std::vector<HistoryRow> rows;
     rows.reserve(size_t(records) + 2);
@@ -23,14 +23,14 @@ std::vector<HistoryRow> history(int records)
                         QStringLiteral("Yes"), host.mid(4), QStringLiteral("10.0.%1.%2").arg(i % 250).arg(i % 200)});
     }
     rows.emplace_back();
-    return rows;
+    return HistoryTable(rows);
 }
 
 constexpr int kMillion = 1'000'000;
 
 void BM_WriteHistory(benchmark::State &state)
 {
-    const std::vector<HistoryRow> rows = history(int(state.range(0)));
+    const HistoryTable rows = history(int(state.range(0)));
     QTemporaryDir dir;
     const QString path = dir.filePath("Capture History.csv");
     for (auto _ : state) {
@@ -48,7 +48,7 @@ void BM_ReadHistory(benchmark::State &state)
     writeHistoryCsv(path, history(int(state.range(0))));
     for (auto _ : state) {
         HistoryReadResult read = readHistoryCsv(path);
-        if (!read.ok || read.lines.size() != size_t(state.range(0)) + 2)
+        if (!read.ok || read.lines.rowCount() != state.range(0) + 2)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(read);
     }

@@ -326,8 +326,8 @@ QCoro::Task<bool> TForm5::WriteHistoryCSV(QString fileName)
     // the next save.
     // Made outside the co_await expression: temporaries with captures inside it are
     // fragile with the compiler in use.
-    QFuture<bool> writing = runInThread([rows = m_history->rows(), fileName] {
-        return writeHistoryCsv(fileName, rows);
+    QFuture<bool> writing = runInThread([table = m_history->table(), fileName] {
+        return writeHistoryCsv(fileName, table);
     });
     const bool written = co_await writing;
     co_return written && self;
@@ -352,7 +352,7 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
     // Records captured while the file was read go after what it brought.
     const std::vector<CaptureRecord> captured = m_history->takeRecordsFrom(firstNew);
     if (append)
-        m_history->appendLines(std::move(read->lines));
+        m_history->appendLines(read->lines);
     else
         m_history->loadLines(std::move(read->lines));
     for (const CaptureRecord &record : captured)

@@ -63,8 +63,10 @@ struct Fixture {
     {
         QStringList result;
         const HistoryModel &h = form->history();
-        for (int r = 0; r < h.count(); ++r)
-            result.append(QStringList(h.row(r).begin(), h.row(r).end()).join(u'|'));
+        for (int r = 0; r < h.count(); ++r) {
+            const HistoryRow cells = h.row(r);
+            result.append(QStringList(cells.begin(), cells.end()).join(u'|'));
+        }
         return result;
     }
     QStringList urls() const
