@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace quorvane {
@@ -19,8 +20,10 @@ auto runInThread(Work work) -> QFuture<std::invoke_result_t<Work>>
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();
     promise->start();
-    QThread *thread = QThread::create([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
+    QThread *thread = QThread::create([promise, work = std::optional<Work>(std::move(work))]() mutable {
+        promise->addResult((*work)());
+        // What the work holds (a copy of a long list) goes here, not on the GUI thread.
+        work.reset();
         // Finished from the GUI thread's loop, so an awaiting command always resumes
         // there, never inside the call that started it.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [promise] { promise->finish(); },

@@ -173,7 +173,8 @@ void AddToSortedURLList(UrlListModel &list, const QString &text, const QLocale &
         SortURLList(list, locale);
         return;
     }
-    list.setAllChecked(false);
+    if (list.checkedCount() > 0)
+        list.setAllChecked(false);
     const Collator collator = openCollator(locale);
     // The run of texts that collate equal to the new one: it goes after them, as a
     // stable sort puts it, unless one of them is the same text.

@@ -1,5 +1,7 @@
 #include "core/UrlListModel.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace quorvane {
@@ -104,14 +106,18 @@ void UrlListModel::insert(int row, const QString &text)
     endInsertRows();
 }
 
-void UrlListModel::replaceAll(const QStringList &texts, const QString &sortedBy)
+void UrlListModel::replaceAll(QStringList texts, const QString &sortedBy)
 {
     const bool hadChecks = m_checkedCount > 0;
     beginResetModel();
-    m_items.clear();
+    std::vector<Item> old;
+    old.swap(m_items);
     m_items.reserve(size_t(texts.size()));
-    for (const QString &text : texts)
-        m_items.push_back({text, false});
+    for (QString &text : texts)
+        m_items.push_back({std::move(text), false});
+    // Freeing a million texts takes longer than a window may stall: done elsewhere.
+    if (old.size() > 10000)
+        QThreadPool::globalInstance()->start([old = std::move(old)] {});
     m_checkedCount = 0;
     m_sortedBy = sortedBy;
     endResetModel();

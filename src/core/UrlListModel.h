@@ -33,7 +33,7 @@ public:
     void insert(int row, const QString &text);
     // Replaces every item; all come unticked. `sortedBy` names the collation the texts
     // are known to be sorted and duplicate-free by, if any.
-    void replaceAll(const QStringList &texts, const QString &sortedBy = {});
+    void replaceAll(QStringList texts, const QString &sortedBy = {});
     void clear() { replaceAll({}); }
     // The collation the list is known to be sorted and duplicate-free by, or empty when
     // it may be unsorted. Appending or replacing forgets it; removing items keeps it.

@@ -178,7 +178,7 @@ private:
     // Waits until no list file is being read.
     QCoro::Task<> listReady();
     // Puts texts read in the background into the list in one reset.
-    void showLoadedList(const QStringList &texts, bool sorted, bool appended);
+    void showLoadedList(QStringList texts, bool sorted, bool appended);
     int m_listLoads = 0;
 
 public:

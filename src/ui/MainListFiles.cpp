@@ -87,9 +87,9 @@ QCoro::Task<> TForm1::listReady()
         co_await qCoro(this, &TForm1::listIdle);
 }
 
-void TForm1::showLoadedList(const QStringList &texts, bool sorted, bool appended)
+void TForm1::showLoadedList(QStringList texts, bool sorted, bool appended)
 {
-    m_urlList->replaceAll(texts, sorted ? collationName(collationLocale()) : QString());
+    m_urlList->replaceAll(std::move(texts), sorted ? collationName(collationLocale()) : QString());
     // Appending sorts, and a sort leaves no selection.
     if (appended)
         CheckListBoxURL->selectionModel()->clear();
@@ -202,7 +202,7 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
         reportListFileError(*loaded->error);
         co_return false;
     }
-    showLoadedList(loaded->texts, loaded->sorted, append);
+    showLoadedList(std::move(loaded->texts), loaded->sorted, append);
     co_return true;
 }
 
@@ -397,7 +397,7 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
         co_return;
     load.end();
     if (loaded->anyRead) {
-        showLoadedList(loaded->texts, true, true);
+        showLoadedList(std::move(loaded->texts), true, true);
         CheckListBoxURLClickCheck();
     }
     if (const std::optional<ListFileError> &error = loaded->error) {
