@@ -14,6 +14,8 @@
 #include "FakeServices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +27,7 @@
 #include <QAction>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -156,14 +159,24 @@ struct Program {
 
 int main(int argc, char *argv[])
 {
+    // The files are made by a process of their own, so that the figures of memory are
+    // those of the program alone.
+    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+        QCoreApplication generator(argc, argv);
+        const int n = std::atoi(argv[3]);
+        const QDir folder(QString::fromLocal8Bit(argv[2]));
+        // The list as the program saves it: sorted and without duplicates.
+        writeListFile(folder.filePath(QStringLiteral("list.list")), sortedURLTexts(generatedUrls(n)));
+        writeHistoryCsv(folder.filePath(QStringLiteral("history.csv")), generatedHistory(n));
+        return 0;
+    }
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
     QTemporaryDir files;
     const QString listFile = files.filePath(QStringLiteral("list.list"));
     const QString historyFile = files.filePath(QStringLiteral("history.csv"));
-    // The list as the program saves it: sorted and without duplicates.
-    writeListFile(listFile, sortedURLTexts(generatedUrls(n)));
-    writeHistoryCsv(historyFile, generatedHistory(n));
+    QProcess::execute(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--generate"), files.path(), QString::number(n)});
     std::printf("%d URLs (%lld bytes), %d history records (%lld bytes)\n", n, QFile(listFile).size(), n,
                 QFile(historyFile).size());
     StallProbe probe;

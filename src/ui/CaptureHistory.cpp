@@ -374,7 +374,8 @@ QCoro::Task<> TForm5::SaveHistory()
         co_await qCoro(m_recorder, &HistoryRecorder::lookupsSettled, kLookupGrace);
     if (!self)
         co_return;
-    const bool written = co_await WriteHistoryCSV(m_services.paths.historyFile());
+    const QString file = m_services.paths.historyFile();
+    const bool written = co_await WriteHistoryCSV(file);
     if (self && !written)
         m_services.dialogs.message(MessageKind::Error, kCannotSave + m_services.paths.programFolder(),
                                    MessageButtons::OK);

@@ -141,12 +141,12 @@ private:
 public:
     // --- URL list files ---
     void cyNewListClick();
-    void cySaveListClick();
-    void cySaveListAsClick();
+    QCoro::Task<> cySaveListClick();
+    QCoro::Task<> cySaveListAsClick();
     QCoro::Task<> cyLoadListClick();
     QCoro::Task<> cyReloadListClick();
     // The exit button: may minimise, asks about an unsaved list, then closes.
-    void cyAdvSpeedButton1Click();
+    QCoro::Task<> cyAdvSpeedButton1Click();
     // Appends the texts of dropped .txt, .list, .html and .htm files, in drop order.
     QCoro::Task<> AcceptFiles(QStringList paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
@@ -172,7 +172,10 @@ protected:
 private:
     void connectListFiles();
     void reportListFileError(const ListFileError &error);
-    bool saveToDefaultList();
+    // Writes the list as it is now, off the GUI thread.
+    QCoro::Task<std::optional<ListFileError>> writeListInBackground(QString path, QStringList lines);
+    QCoro::Task<bool> saveToDefaultList();
+    quint64 m_listVersion = 0;
     QCoro::Task<> replaceFromFile(QString path);
     class ListLoad;
     // Waits until no list file is being read.

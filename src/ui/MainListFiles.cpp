@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -62,14 +63,16 @@ public:
     {
         if (m_form->m_listLoads++ == 0)
             m_form->Panel1->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     }
     ~ListLoad() { end(); }
     void end()
     {
-        if (!m_form || m_ended)
+        if (m_ended)
             return;
         m_ended = true;
-        if (--m_form->m_listLoads == 0) {
+        QApplication::restoreOverrideCursor();
+        if (m_form && --m_form->m_listLoads == 0) {
             m_form->Panel1->setEnabled(true);
             emit m_form->listIdle();
         }
@@ -98,11 +101,15 @@ void TForm1::showLoadedList(QStringList texts, bool sorted, bool appended)
 void TForm1::connectListFiles()
 {
     connect(cyNewList, &QToolButton::clicked, this, &TForm1::cyNewListClick);
-    connect(cySaveList, &QToolButton::clicked, this, &TForm1::cySaveListClick);
-    connect(cySaveListAs, &QToolButton::clicked, this, &TForm1::cySaveListAsClick);
+    connect(cySaveList, &QToolButton::clicked, this, [this] { cySaveListClick(); });
+    connect(cySaveListAs, &QToolButton::clicked, this, [this] { cySaveListAsClick(); });
     connect(cyLoadList, &QToolButton::clicked, this, [this] { cyLoadListClick(); });
     connect(cyReloadList, &QToolButton::clicked, this, [this] { cyReloadListClick(); });
-    connect(cyAdvSpeedButton1, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton1Click);
+    connect(cyAdvSpeedButton1, &QToolButton::clicked, this, [this] { cyAdvSpeedButton1Click(); });
+    // Saves compare this to know whether the list changed while they wrote it.
+    connect(m_urlList, &QAbstractItemModel::modelReset, this, [this] { ++m_listVersion; });
+    connect(m_urlList, &QAbstractItemModel::rowsInserted, this, [this] { ++m_listVersion; });
+    connect(m_urlList, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_listVersion; });
     // Nothing can be dropped before the window is first shown, after the start-up.
     setAcceptDrops(true);
     // A file dropped on the last-capture field is a list to load, not text to insert.
@@ -216,18 +223,35 @@ QCoro::Task<> TForm1::replaceFromFile(QString path)
     setListState(QStringLiteral("Open"));
 }
 
-bool TForm1::saveToDefaultList()
+QCoro::Task<std::optional<ListFileError>> TForm1::writeListInBackground(QString path, QStringList lines)
 {
-    if (const auto error = writeListFile(DefaultListFile, m_urlList->texts())) {
+    // The file gets the list as it is now; the GUI thread goes on meanwhile.
+    QFuture<std::optional<ListFileError>> writing =
+        runInThread([path, lines = std::move(lines)] { return writeListFile(path, lines); });
+    co_return co_await writing;
+}
+
+QCoro::Task<bool> TForm1::saveToDefaultList()
+{
+    QPointer<TForm1> self(this);
+    const quint64 version = m_listVersion;
+    const QStringList lines = m_urlList->texts();
+    const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);
+    if (!self)
+        co_return false;
+    if (error) {
         reportListFileError(*error);
-        return false;
+        co_return false;
     }
     if (QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(true);
-        ListModified = false;
-        setListState(QStringLiteral("Save"));
+        // A change made while the file was written is not in it.
+        if (version == m_listVersion) {
+            ListModified = false;
+            setListState(QStringLiteral("Save"));
+        }
     }
-    return true;
+    co_return true;
 }
 
 void TForm1::cyNewListClick()
@@ -244,52 +268,62 @@ void TForm1::cyNewListClick()
     CheckListBoxURLClickCheck();
 }
 
-void TForm1::cySaveListClick()
+QCoro::Task<> TForm1::cySaveListClick()
 {
+    QPointer<TForm1> self(this);
     if (m_urlList->isEmpty()) {
         const bool exists = QFileInfo::exists(DefaultListFile);
         if (exists && ListModified) {
             const QString question = QDir::toNativeSeparators(DefaultListFile)
                 + QStringLiteral(" exist.\r\nOverwrite this list with this empty one?");
             if (m_services.dialogs.message(MessageKind::Information, question, MessageButtons::YesNo) != Answer::Yes)
-                return;
-            if (!saveToDefaultList()) {
+                co_return;
+            const bool saved = co_await saveToDefaultList();
+            if (!self)
+                co_return;
+            if (!saved) {
                 ListModified = true;
                 setListState(QStringLiteral("Error"));
             }
         } else if (!exists) {
             if (m_services.dialogs.message(MessageKind::Confirmation, kSaveEmptyQuestion, MessageButtons::YesNo)
                 != Answer::Yes)
-                return;
-            saveToDefaultList();
+                co_return;
+            co_await saveToDefaultList();
+            if (!self)
+                co_return;
         }
     }
     SaveCancelled = false;
     SaveURL();
     if (SaveCancelled)
-        return;
-    saveToDefaultList();
+        co_return;
+    co_await saveToDefaultList();
 }
 
-void TForm1::cySaveListAsClick()
+QCoro::Task<> TForm1::cySaveListAsClick()
 {
+    QPointer<TForm1> self(this);
     SaveCancelled = false;
     SaveURL();
     if (SaveCancelled)
-        return;
+        co_return;
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
     if (!choice)
-        return;
+        co_return;
     // The chosen filter decides the format, whatever the name's extension says.
-    std::optional<ListFileError> error;
-    if (choice->filterIndex == 2 || choice->filterIndex == 3) {
+    const bool html = choice->filterIndex == 2 || choice->filterIndex == 3;
+    if (html)
         URLSaveToHTML(choice->path, choice->filterIndex);
-        error = writeListFile(choice->path, Memo2);
-    } else {
-        error = writeListFile(choice->path, m_urlList->texts());
-        if (!error && QFileInfo::exists(DefaultListFile))
-            cyReloadList->setEnabled(true);
-    }
+    // Named values only in the awaited call: temporaries inside a co_await expression
+    // are fragile with the compiler in use.
+    const QString path = choice->path;
+    const QStringList lines = html ? Memo2 : m_urlList->texts();
+    const std::optional<ListFileError> error = co_await writeListInBackground(path, lines);
+    if (!self)
+        co_return;
+    if (!error && !html && QFileInfo::exists(DefaultListFile))
+        cyReloadList->setEnabled(true);
     if (error)
         reportListFileError(*error);
 }
@@ -429,22 +463,29 @@ void TForm1::dropEvent(QDropEvent *event)
     QMetaObject::invokeMethod(this, [this, paths] { AcceptFiles(paths); }, Qt::QueuedConnection);
 }
 
-void TForm1::cyAdvSpeedButton1Click()
+QCoro::Task<> TForm1::cyAdvSpeedButton1Click()
 {
+    QPointer<TForm1> self(this);
     if (ExitToTray->isChecked() && CBMinimize->isChecked()) {
         showMinimized();
-        return;
+        co_return;
     }
     if (!ListModified) {
         close();
-        return;
+        co_return;
     }
     const Answer answer = m_services.dialogs.message(MessageKind::Information, kExitQuestion, MessageButtons::YesNoAbort);
     if (answer != Answer::Yes && answer != Answer::No)
-        return;
-    if (answer == Answer::Yes && writeListFile(DefaultListFile, m_urlList->texts())) {
-        m_services.dialogs.message(MessageKind::Error, kExitSaveFailed, MessageButtons::OK);
-        return;
+        co_return;
+    if (answer == Answer::Yes) {
+        const QStringList lines = m_urlList->texts();
+        const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);
+        if (!self)
+            co_return;
+        if (error) {
+            m_services.dialogs.message(MessageKind::Error, kExitSaveFailed, MessageButtons::OK);
+            co_return;
+        }
     }
     if (CBSave->isChecked())
         cySaveOptionsClick();

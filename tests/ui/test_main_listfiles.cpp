@@ -134,7 +134,7 @@ private slots:
         Fixture f;
         f.form.cyReloadList->setEnabled(false);
         f.setList({"http://b.org/\u00e9", "http://a.org"});
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(f.bytes(f.defaultList()), QByteArray("http://b.org/\xc3\xa9\r\nhttp://a.org\r\n"));
         QCOMPARE(f.defaultList(), f.path("quorvane.list"));
@@ -170,7 +170,7 @@ private slots:
             f.write(f.defaultList(), "http://old.org\r\n");
         f.setList({}, modified);
         f.answer(answer);
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         if (question.isEmpty()) {
             QVERIFY(f.messages().isEmpty());
         } else {
@@ -195,7 +195,7 @@ private slots:
         Fixture f;
         f.form.DefaultListFile = f.unwritable("quorvane.list");
         f.setList({"http://a.org"});
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         QCOMPARE(f.messages(), QStringList{osError(ENOTDIR)});
         QCOMPARE(f.fake.dialogs.messages.first().kind, MessageKind::Error);
         QCOMPARE(f.fake.dialogs.messages.first().buttons, MessageButtons::OK);
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(QDir().mkdir(f.defaultList()));
         f.setList({});
         f.answer(Answer::Yes);
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         // The empty list is written at once and again by the save that follows.
         QCOMPARE(f.messages().mid(1), (QStringList{osError(EISDIR), osError(EISDIR)}));
         QVERIFY(f.form.ListModified);
@@ -244,7 +244,7 @@ private slots:
         f.form.cyReloadList->setEnabled(false);
         f.setList({"http://b.org/?a=1&b=2", "http://a.org"});
         f.choose(f.path(name), filterIndex);
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QVERIFY(f.messages().isEmpty());
 
         QCOMPARE(f.fake.dialogs.fileRequests.size(), 1);
@@ -283,15 +283,15 @@ private slots:
         Fixture f;
         f.setList({"http://a.org"});
         f.cancelDialog();
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(QDir(f.fake.folder.path()).entryList(QDir::Files), QStringList{});
 
         f.choose(f.unwritable("out.list"), 5);
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QCOMPARE(f.messages(), QStringList{osError(ENOTDIR)});
         f.choose(f.unwritable("out.html"), 2);
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QCOMPARE(f.messages().size(), 2);
         QCOMPARE(f.bytes(f.path("blocker")), QByteArray("x"));
         QVERIFY(f.form.ListModified);
@@ -552,7 +552,7 @@ private slots:
         f.form.show();
         f.setList({"http://b.org", "http://a.org"}, modified);
         f.answer(answer);
-        f.form.cyAdvSpeedButton1Click();
+        QCoro::waitFor(f.form.cyAdvSpeedButton1Click());
         QStringList expected;
         if (modified)
             expected << QStringLiteral("The URL list has not been saved yet. Save this list and exit?");
@@ -576,7 +576,7 @@ private slots:
         f.setList({"http://a.org"});
         f.form.ExitToTray->setChecked(true);
         f.form.CBMinimize->setChecked(true);
-        f.form.cyAdvSpeedButton1Click();
+        QCoro::waitFor(f.form.cyAdvSpeedButton1Click());
         QVERIFY(f.messages().isEmpty());
         QVERIFY(f.form.isMinimized());
         QVERIFY(f.form.isVisible());
@@ -587,7 +587,7 @@ private slots:
         Fixture f;
         f.setList({"http://a.org"});
         f.form.cySaveList->click();
-        QCOMPARE(f.form.listState(), QStringLiteral("Save"));
+        QTRY_COMPARE(f.form.listState(), QStringLiteral("Save"));
         f.form.cyNewList->click();
         QCOMPARE(f.form.listState(), QStringLiteral("New"));
         f.form.cyReloadList->click();
