@@ -3,20 +3,28 @@
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
+#include "platform/linux/LinuxDrives.h"
+#include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/QtClipboardWatcher.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
+#include "ui/About.h"
 #include "ui/CaptureHistory.h"
+#include "ui/ErrorReport.h"
+#include "ui/FixedDriveInfo.h"
 #include "ui/Main.h"
+#include "ui/SetBrowser.h"
 #include "ui/Themes.h"
+#include "ui/WebMonitor.h"
+#include "ui/WebUpdate.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    quorvane::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the
     // main window may be hidden in the tray while another window is open.
@@ -30,24 +38,51 @@ int main(int argc, char *argv[])
     TerminationSignal termination;
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
+    app.setDialogs(&dialogs);
     LinuxConnectivity connectivity;
     QtClipboardWatcher clipboard;
     QtLauncher launcher;
     BrowserChoice browserChoice;
     Services services{dialogs, connectivity, clipboard, paths, launcher, browserChoice};
+    LinuxSystemInfo systemInfo;
 
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // The session or the terminal is ending: whatever box is open closes, and the main
+    // window closes, saving what the options ask for; once the windows exist, should
+    // the request come while they are being created.
+    bool windowsCreated = false;
+    bool endRequested = false;
+    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, [&] {
+        dialogs.endSession();
+        if (windowsCreated)
+            mainWindow.endSession();
+        else
+            endRequested = true;
+    });
+
     mainWindow.FormCreate();
+    TAboutBox aboutBox(services, systemInfo);
+    mainWindow.AboutBox = &aboutBox;
+    LinuxDrives drives;
+    TForm3 form3(services, drives, &mainWindow);
+    mainWindow.Form3 = &form3;
+    TForm4 form4;
+    form3.Form4 = &form4;
+    TFormNav formNav(services, mainWindow);
+    mainWindow.FormNav = &formNav;
     TForm5 form5(services, mainWindow);
     mainWindow.Form5 = &form5;
-
-    // The session or the terminal is ending: close the main window, which saves what
-    // the options ask for.
-    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, &TForm1::endSession);
+    TForm6 form6(services, systemInfo);
+    mainWindow.Form6 = &form6;
+    aboutBox.Form6 = &form6;
+    windowsCreated = true;
+    if (endRequested)
+        mainWindow.endSession();
     // Started minimised, the window is already shown, or hidden in the tray.
-    if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
+    else if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
         mainWindow.show();
     return app.exec();
 }

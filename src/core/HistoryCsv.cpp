@@ -1,10 +1,10 @@
 #include "core/HistoryCsv.h"
 
+#include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 #include "core/TextDecoding.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace quorvane {
@@ -205,23 +205,23 @@ HistoryTable parseHistoryCsv(QByteArrayView text)
 HistoryReadResult readHistoryCsv(const QString &path)
 {
     HistoryReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot open file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString());
-        return result;
-    }
     const QString refused = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
                                 .arg(QDir::toNativeSeparators(path));
-    if (file.size() > kHistoryFileLimit) {
+    QByteArray bytes;
+    const RegularFileRead read = readRegularFile(path, kHistoryFileLimit, bytes);
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::SystemError:
+        result.error = QStringLiteral("Cannot open file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(path), qt_error_string(read.osError));
+        return result;
+    case RegularFileRead::Outcome::NotRegular:
+        result.error = refused + QStringLiteral("It is not a regular file.");
+        return result;
+    case RegularFileRead::Outcome::TooLarge:
         result.error = refused + QStringLiteral("The file is larger than 1 GB.");
         return result;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("Cannot read file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString());
-        return result;
+    case RegularFileRead::Outcome::Read:
+        break;
     }
     // Decoded once, and only when the file is not UTF-8 already.
     const QByteArray text = textFileAsUtf8(bytes);
@@ -239,10 +239,9 @@ HistoryReadResult readHistoryCsv(const QString &path)
 
 bool writeHistoryCsv(const QString &path, const HistoryTable &table, QString *error)
 {
-    QSaveFile file(path);
-    // A short write (a full disk, a size limit) is a failure too.
-    auto put = [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
-    bool ok = file.open(QIODevice::WriteOnly);
+    AtomicFile file(path);
+    auto put = [&file](const QByteArray &bytes) { return file.write(bytes); };
+    bool ok = file.open();
     if (ok) {
         constexpr qsizetype kChunk = 1 << 20;
         QByteArray chunk;
@@ -256,11 +255,8 @@ bool writeHistoryCsv(const QString &path, const HistoryTable &table, QString *er
         }
         ok = ok && put(chunk) && file.commit();
     }
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-    }
+    if (!ok && error)
+        *error = file.error().text;
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "core/HistoryRecorder.h"
 
+#include "core/LocaleTime.h"
 #include "core/UrlProbe.h"
 #include "platform/Connectivity.h"
 
@@ -59,21 +60,6 @@ QCoro::Task<std::optional<QString>> lookupIPv4(QString host)
 namespace {
 
 // The long time format without its time zone.
-QString withoutTimeZone(const QString &format)
-{
-    QString result;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u't')
-            continue;
-        result += c;
-    }
-    return result.simplified();
-}
-
 } // namespace
 
 HistoryRecorder::HistoryRecorder(HistoryModel &history, const Connectivity &connectivity, QObject *parent)
@@ -87,7 +73,7 @@ void HistoryRecorder::setLocale(const QLocale &locale)
 {
     m_locale = locale;
     m_dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    m_timeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    m_timeFormat = longTimeFormat(locale);
 }
 
 void HistoryRecorder::AddHistoryRecord(const QString &url, CaptureOrigin origin, bool validate)

@@ -1,12 +1,12 @@
 #include "core/PreferencesFile.h"
 
+#include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 #include "core/TextDecoding.h"
 
-#include <SimpleIni.h>
-
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 namespace quorvane {
 
@@ -15,13 +15,34 @@ namespace {
 // Far beyond any preferences file; anything bigger is not one.
 constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 
-const UChar *u(const QString &text) { return reinterpret_cast<const UChar *>(text.utf16()); }
-
-bool isCommentOrBlank(QStringView line)
+// A section header: "[" then the name up to "]", or to the end of the line when a
+// hand edit left the bracket out.
+bool sectionOf(QStringView line, QStringView *name)
 {
     const QStringView trimmed = line.trimmed();
-    return trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#');
+    if (!trimmed.startsWith(u'['))
+        return false;
+    const qsizetype close = trimmed.indexOf(u']');
+    *name = (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed();
+    return true;
 }
+
+// A key line: a name, "=", a value; comments and lines without "=" are none.
+bool keyOf(QStringView line, QStringView *key, QStringView *value = nullptr)
+{
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+        return false;
+    const qsizetype equals = trimmed.indexOf(u'=');
+    if (equals <= 0)
+        return false;
+    *key = trimmed.first(equals).trimmed();
+    if (value)
+        *value = trimmed.sliced(equals + 1).trimmed();
+    return !key->isEmpty();
+}
+
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Values are single lines in this file.
 QString oneLine(QString value)
@@ -33,76 +54,87 @@ QString oneLine(QString value)
 
 } // namespace
 
-struct PreferencesFile::Ini {
-    CSimpleIniW data{true, false, false};
-    Ini() { data.SetSpaces(false); }
-};
-
-PreferencesFile::PreferencesFile(QString path) : m_path(std::move(path)), m_ini(std::make_unique<Ini>()) {}
-
-PreferencesFile::~PreferencesFile() = default;
+PreferencesFile::PreferencesFile(QString path) : m_path(std::move(path)) {}
 
 PreferencesFile::Status PreferencesFile::load()
 {
-    m_ini = std::make_unique<Ini>();
-    m_trailingComments.clear();
-
-    QFile file(m_path);
-    if (!file.exists())
+    m_lines.clear();
+    m_lineEnd = QStringLiteral("\r\n");
+    QByteArray bytes;
+    const RegularFileRead read = readRegularFile(m_path, kLargestFile, bytes);
+    if (read.outcome == RegularFileRead::Outcome::SystemError && read.osError == ENOENT)
         return m_status = Status::Missing;
-    if (file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
-        return m_status = Status::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (!read.ok())
         return m_status = Status::Unreadable;
     const QString text = decodeTextFile(bytes);
     if (text.contains(QChar(0)))
         return m_status = Status::Unreadable;
 
-    QStringList lines = text.split(QStringLiteral("\n"));
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        qsizetype next = end;
+        if (next < n && text[next] == u'\r')
+            ++next;
+        if (next < n && text[next] == u'\n')
+            ++next;
+        m_lines.append({text.sliced(start, end - start), text.sliced(end, next - end)});
+        start = next;
     }
-    qsizetype lastContent = lines.size() - 1;
-    while (lastContent >= 0 && isCommentOrBlank(lines[lastContent]))
-        --lastContent;
-    if (lastContent >= 0) {
-        qsizetype firstComment = lastContent + 1;
-        while (firstComment < lines.size() && lines[firstComment].trimmed().isEmpty())
-            ++firstComment;
-        if (firstComment < lines.size()) {
-            QStringList tail = lines.mid(lastContent + 1);
-            while (!tail.isEmpty() && tail.last().trimmed().isEmpty())
-                tail.removeLast();
-            m_trailingComments = tail.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-            lines.resize(lastContent + 1);
-        }
-    }
-    const QByteArray utf8 = lines.join(QStringLiteral("\n")).toUtf8();
-    if (m_ini->data.LoadData(utf8.constData(), size_t(utf8.size())) < 0) {
-        m_ini = std::make_unique<Ini>();
-        m_trailingComments.clear();
-        return m_status = Status::Unreadable;
-    }
+    // New lines end as the file's first line does.
+    if (!m_lines.isEmpty() && !m_lines.first().end.isEmpty())
+        m_lineEnd = m_lines.first().end;
     return m_status = Status::Loaded;
+}
+
+qsizetype PreferencesFile::findSection(const QString &section) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QStringView name;
+        if (sectionOf(m_lines[i].text, &name) && sameName(name, section))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype PreferencesFile::findKey(const QString &section, const QString &key) const
+{
+    // Keys before the first section belong to none.
+    bool inSection = false;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QStringView name;
+        if (sectionOf(m_lines[i].text, &name)) {
+            inSection = sameName(name, section);
+            continue;
+        }
+        if (inSection && keyOf(m_lines[i].text, &name) && sameName(name, key))
+            return i;
+    }
+    return -1;
 }
 
 bool PreferencesFile::contains(const QString &section, const QString &key) const
 {
-    return m_ini->data.GetValue(u(section), u(key)) != nullptr;
+    return findKey(section, key) >= 0;
 }
 
 QString PreferencesFile::readString(const QString &section, const QString &key, const QString &fallback) const
 {
-    const UChar *value = m_ini->data.GetValue(u(section), u(key));
-    return value ? QString::fromUtf16(value) : fallback;
+    const qsizetype line = findKey(section, key);
+    if (line < 0)
+        return fallback;
+    QStringView name, value;
+    keyOf(m_lines[line].text, &name, &value);
+    return value.toString();
 }
 
 int PreferencesFile::readInt(const QString &section, const QString &key, int fallback) const
 {
     bool ok = false;
-    const int value = readString(section, key, QString()).trimmed().toInt(&ok, 10);
+    const int value = readString(section, key, QString()).toInt(&ok, 10);
     return ok ? value : fallback;
 }
 
@@ -113,7 +145,41 @@ bool PreferencesFile::readBool(const QString &section, const QString &key, bool 
 
 void PreferencesFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    m_ini->data.SetValue(u(section), u(key), u(oneLine(value)));
+    const QString text = oneLine(value);
+    const qsizetype existing = findKey(section, key);
+    if (existing >= 0) {
+        QStringView name, old;
+        keyOf(m_lines[existing].text, &name, &old);
+        // An unchanged value leaves the line as the user wrote it.
+        if (old != text.trimmed())
+            m_lines[existing].text = name.toString() + u'=' + text;
+        return;
+    }
+    const Line line{key + u'=' + text, m_lineEnd};
+    qsizetype header = findSection(section);
+    if (header < 0) {
+        if (!m_lines.isEmpty()) {
+            if (m_lines.last().end.isEmpty())
+                m_lines.last().end = m_lineEnd;
+            if (!m_lines.last().text.trimmed().isEmpty())
+                m_lines.append({QString(), m_lineEnd});
+        }
+        m_lines.append({u'[' + section + u']', m_lineEnd});
+        m_lines.append(line);
+        return;
+    }
+    // After the section's last key, so that comments about the next section stay with it.
+    qsizetype after = header;
+    for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
+        QStringView name;
+        if (sectionOf(m_lines[i].text, &name))
+            break;
+        if (keyOf(m_lines[i].text, &name))
+            after = i;
+    }
+    if (m_lines[after].end.isEmpty())
+        m_lines[after].end = m_lineEnd;
+    m_lines.insert(after + 1, line);
 }
 
 void PreferencesFile::writeInt(const QString &section, const QString &key, int value)
@@ -136,25 +202,10 @@ bool PreferencesFile::save()
     if (info.exists() && !(info.permissions() & anyWrite))
         return false;
 
-    std::string saved;
-    if (m_ini->data.Save(saved, false) < 0)
-        return false;
-    QByteArray bytes = QByteArray::fromStdString(saved);
-    bytes.replace("\r\n", "\n");
-    bytes.replace("\n", "\r\n");
-    // One blank line between sections is enough.
-    while (bytes.contains("\r\n\r\n\r\n"))
-        bytes.replace("\r\n\r\n\r\n", "\r\n\r\n");
-    bytes += m_trailingComments;
-
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    QString text;
+    for (const Line &line : std::as_const(m_lines))
+        text += line.text + line.end;
+    if (writeFileAtomically(m_path, text.toUtf8()))
         return false;
     m_status = Status::Loaded;
     return true;

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QString>
-#include <memory>
+#include <QStringList>
 
 namespace quorvane {
 
-// The program's INI file, kept the way hand-edited INI files expect: sections and keys
-// stay in the order the file has them, a new key goes to the end of its section and a
-// new section to the end of the file; keys are written key=value; sections and comments
-// that a user added survive a save. Section and key names match without letter case.
+// The program's INI file, kept the way hand-edited INI files expect: every line the
+// program does not write (comments, a user's own sections and keys, lines it cannot
+// make sense of) stays exactly as it was, in its place; an existing key is replaced in
+// its own line, a new key goes after the last key of its section and a new section to
+// the end of the file; keys are written key=value. Section and key names match without
+// letter case; of a key given twice, the first counts, as private-profile readers do.
 class PreferencesFile {
 public:
     enum class Status {
@@ -18,9 +20,6 @@ public:
     };
 
     explicit PreferencesFile(QString path);
-    ~PreferencesFile();
-    PreferencesFile(const PreferencesFile &) = delete;
-    PreferencesFile &operator=(const PreferencesFile &) = delete;
 
     // Reads the file as it is on disk now, forgetting unsaved changes.
     Status load();
@@ -39,18 +38,27 @@ public:
     void writeInt(const QString &section, const QString &key, int value);
     void writeString(const QString &section, const QString &key, const QString &value);
 
-    // Writes the whole file at once, UTF-8 with CR LF line ends: either the new file is
-    // complete on disk or the old one is left as it was. Fails for a file marked
+    // Writes the whole file at once, UTF-8: either the new file is complete on disk or
+    // the old one is left as it was. Fails for a file marked
     // read-only and for one that load() found unreadable.
     bool save();
 
 private:
-    struct Ini;
+    struct Line {
+        QString text;
+        // The line's own end as read (CR LF, LF, CR, or none for a last line without).
+        QString end;
+    };
+    // How the lines the program adds end: as the file's lines do, CR LF for a new file.
+    QString m_lineEnd = QStringLiteral("\r\n");
+    // The line holding `key` in `section`, or -1.
+    qsizetype findKey(const QString &section, const QString &key) const;
+    // The header line of `section`, or -1.
+    qsizetype findSection(const QString &section) const;
+
     QString m_path;
-    std::unique_ptr<Ini> m_ini;
+    QList<Line> m_lines;
     Status m_status = Status::Missing;
-    // Comment lines after the last key; the INI parser has nothing to attach them to.
-    QByteArray m_trailingComments;
 };
 
 } // namespace quorvane

@@ -1,47 +1,18 @@
 #include "core/UrlListFile.h"
 
+#include "core/AtomicFile.h"
+#include "core/LocaleTime.h"
+#include "core/RegularFile.h"
 #include "core/TextDecoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
 
 namespace quorvane {
 
 namespace {
 
 constexpr qsizetype kChunkBytes = 1 << 20;
-
-// Qt keeps the system's error number only in its message; it is still in errno right
-// after the failed call. A few failures Qt detects without a system call leave errno
-// at 0, so they get the number the system would have given.
-int systemErrorOf(const QFileDevice &file, int captured)
-{
-    if (captured != 0)
-        return captured;
-    switch (file.error()) {
-    case QFileDevice::PermissionsError: return EACCES;
-    case QFileDevice::ResourceError: return ENOSPC;
-    case QFileDevice::ReadError:
-    case QFileDevice::WriteError:
-    case QFileDevice::FatalError:
-    case QFileDevice::AbortError:
-    case QFileDevice::TimeOutError:
-    case QFileDevice::RenameError:
-    case QFileDevice::RemoveError:
-    case QFileDevice::CopyError:
-    case QFileDevice::PositionError:
-    case QFileDevice::ResizeError:
-    case QFileDevice::UnspecifiedError: return EIO;
-    case QFileDevice::OpenError: return ENOENT;
-    case QFileDevice::NoError: break;
-    }
-    return EIO;
-}
-
-ListFileError systemError(int code) { return {code, qt_error_string(code)}; }
 
 ListFileError refused(const QString &path, const QString &why)
 {
@@ -53,8 +24,11 @@ ListFileError refused(const QString &path, const QString &why)
 
 void ListTextReader::feed(QByteArrayView bytes)
 {
-    if (m_decoder) {
-        split(QString(m_decoder->decode(bytes)));
+    if (m_started) {
+        if (m_decoder)
+            split(QString(m_decoder->decode(bytes)));
+        else
+            splitBytes(bytes);
         return;
     }
     // The byte-order mark decides the encoding, so wait until it can be seen whole.
@@ -67,7 +41,12 @@ void ListTextReader::feed(QByteArrayView bytes)
 
 void ListTextReader::startDecoding(QByteArrayView head)
 {
+    m_started = true;
     const ByteOrderMark mark = byteOrderMark(head);
+    if (mark.length == 0) {
+        splitBytes(head);
+        return;
+    }
     // Only the first mark is a mark; a second one is text.
     m_decoder.emplace(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
     split(QString(m_decoder->decode(head.sliced(mark.length))));
@@ -103,65 +82,97 @@ void ListTextReader::split(QStringView text)
     m_partial.append(text.sliced(start));
 }
 
+void ListTextReader::splitBytes(QByteArrayView bytes)
+{
+    if (bytes.contains('\0'))
+        m_sawNul = true;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (m_afterCR) {
+            m_afterCR = false;
+            if (c == '\n') {
+                start = i + 1;
+                continue;
+            }
+        }
+        if (c != '\r' && c != '\n')
+            continue;
+        if (m_partialBytes.isEmpty()) {
+            addLine(bytes.sliced(start, i - start));
+        } else {
+            m_partialBytes.append(bytes.sliced(start, i - start));
+            addLine(m_partialBytes);
+            m_partialBytes.clear();
+        }
+        start = i + 1;
+        m_afterCR = c == '\r';
+    }
+    m_partialBytes.append(bytes.sliced(start));
+}
+
+void ListTextReader::addLine(QByteArrayView line)
+{
+    if (m_byteForCharacter) {
+        m_texts.append(QString::fromLatin1(line));
+        return;
+    }
+    QString text = m_lineDecoder.decode(line);
+    if (!m_lineDecoder.hasError()) {
+        m_texts.append(std::move(text));
+        return;
+    }
+    // Not UTF-8 after all: the whole file is taken byte for character. The lines read so
+    // far were valid UTF-8, so encoding them again gives back their bytes.
+    m_byteForCharacter = true;
+    for (QString &earlier : m_texts)
+        earlier = QString::fromLatin1(earlier.toUtf8());
+    m_texts.append(QString::fromLatin1(line));
+}
+
 QStringList ListTextReader::finish()
 {
-    if (!m_decoder)
+    if (!m_started)
         startDecoding(m_head);
-    if (m_decoder->pending())
-        m_partial.append(QChar::ReplacementCharacter);
-    if (!m_partial.isEmpty())
-        m_texts.append(std::move(m_partial));
-    m_partial = QString();
+    if (m_decoder) {
+        if (m_decoder->pending())
+            m_partial.append(QChar::ReplacementCharacter);
+        if (!m_partial.isEmpty())
+            m_texts.append(std::move(m_partial));
+        m_partial = QString();
+    } else if (!m_partialBytes.isEmpty()) {
+        addLine(m_partialBytes);
+        m_partialBytes.clear();
+    }
     return std::move(m_texts);
 }
 
 ListReadResult readListFile(const QString &path)
 {
     ListReadResult result;
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        result.error = systemError(EISDIR);
+    ListTextReader reader;
+    const RegularFileRead read = readRegularFile(path, kMaxListFileBytes, [&reader](QByteArrayView piece) {
+        // After a NUL the rest is not looked at.
+        if (!reader.sawNul())
+            reader.feed(piece);
+    });
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::SystemError:
+        result.error = systemError(read.osError);
         return result;
-    }
-    // Opening a pipe would wait for a writer; a device never ends.
-    if (info.exists() && !info.isFile()) {
+    case RegularFileRead::Outcome::NotRegular:
         result.error = refused(path, QStringLiteral("is not a regular file."));
         return result;
-    }
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = systemError(systemErrorOf(file, errno));
+    case RegularFileRead::Outcome::TooLarge:
+        result.error = refused(path, QStringLiteral("is larger than %1 MB.").arg(kMaxListFileBytes >> 20));
         return result;
+    case RegularFileRead::Outcome::Read:
+        break;
     }
-    const QString tooLarge = QStringLiteral("is larger than %1 MB.").arg(kMaxListFileBytes >> 20);
-    if (file.size() > kMaxListFileBytes) {
-        result.error = refused(path, tooLarge);
+    if (reader.sawNul()) {
+        result.error = refused(path, QStringLiteral("is not a text file: it holds NUL characters."));
         return result;
-    }
-    ListTextReader reader;
-    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        errno = 0;
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got < 0) {
-            result.error = systemError(systemErrorOf(file, errno));
-            return result;
-        }
-        if (got == 0)
-            break;
-        // The size may grow while reading, or not be known at all (a pipe).
-        total += got;
-        if (total > kMaxListFileBytes) {
-            result.error = refused(path, tooLarge);
-            return result;
-        }
-        reader.feed(QByteArrayView(chunk.constData(), got));
-        if (reader.sawNul()) {
-            result.error = refused(path, QStringLiteral("is not a text file: it holds NUL characters."));
-            return result;
-        }
     }
     result.texts = reader.finish();
     if (reader.sawNul())
@@ -171,20 +182,15 @@ ListReadResult readListFile(const QString &path)
 
 std::optional<ListFileError> writeListFile(const QString &path, const QStringList &lines)
 {
-    // QSaveFile refuses a folder without a system call; name it as the system would.
-    if (QFileInfo(path).isDir())
-        return systemError(EISDIR);
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return systemError(systemErrorOf(file, errno));
+    AtomicFile file(path);
+    if (!file.open())
+        return file.error();
     // Each line is encoded straight into one reused buffer.
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray buffer(kChunkBytes, Qt::Uninitialized);
     qsizetype used = 0;
     auto flush = [&]() {
-        errno = 0;
-        const bool ok = file.write(buffer.constData(), used) == used;
+        const bool ok = file.write(QByteArrayView(buffer.constData(), used));
         used = 0;
         return ok;
     };
@@ -192,7 +198,7 @@ std::optional<ListFileError> writeListFile(const QString &path, const QStringLis
         const qsizetype need = encoder.requiredSpace(line.size()) + 2;
         if (used + need > buffer.size()) {
             if (used > 0 && !flush())
-                return systemError(systemErrorOf(file, errno));
+                return file.error();
             if (need > buffer.size())
                 buffer.resize(need);
         }
@@ -201,11 +207,8 @@ std::optional<ListFileError> writeListFile(const QString &path, const QStringLis
         *out++ = '\n';
         used = out - buffer.constData();
     }
-    if (used > 0 && !flush())
-        return systemError(systemErrorOf(file, errno));
-    errno = 0;
-    if (!file.commit())
-        return systemError(systemErrorOf(file, errno));
+    if ((used > 0 && !flush()) || !file.commit())
+        return file.error();
     return std::nullopt;
 }
 
@@ -219,7 +222,7 @@ QString htmlListTitle(const QString &fileName)
 QString creationStamp(const QDateTime &when, const QLocale &locale)
 {
     return locale.toString(when.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(when.time(), QLocale::LongFormat);
+        + locale.toString(when.time(), longTimeFormat(locale));
 }
 
 QStringList htmlListPage(const QStringList &urls, const QString &title, HtmlListVariant variant,

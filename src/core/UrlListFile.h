@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileError.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QLocale>
@@ -16,13 +18,7 @@ namespace quorvane {
 inline constexpr qint64 kMaxListFileBytes = qint64(256) * 1024 * 1024;
 
 // Why a list file could not be read or written.
-struct ListFileError {
-    // The system's error number of the failed operation (errno), or 0 when the file
-    // was refused for its content rather than by the system.
-    int osError = 0;
-    // For the user: the system's error text, or why the content was refused.
-    QString text;
-};
+using ListFileError = FileError;
 
 struct ListReadResult {
     QStringList texts;
@@ -30,10 +26,11 @@ struct ListReadResult {
     bool ok() const { return !error; }
 };
 
-// Turns the bytes of a list file into its texts, fed in pieces of any size: a UTF-8,
-// UTF-16LE or UTF-16BE byte-order mark selects that encoding and is skipped, else the
-// text is UTF-8; lines end at CR LF, a lone CR or a lone LF; the empty piece after a
-// final line break is no text.
+// Turns the bytes of a list file into its texts, fed in pieces of any size. The text is
+// decoded as every text file of the program is (TextDecoding.h): a byte-order mark
+// decides and is skipped; without one the file is UTF-8, or byte for character when it
+// is not valid UTF-8. Lines end at CR LF, a lone CR or a lone LF; the empty piece after
+// a final line break is no text.
 class ListTextReader {
 public:
     void feed(QByteArrayView bytes);
@@ -50,30 +47,42 @@ private:
         bool pending() const { return state.remainingChars != 0; }
     };
     void startDecoding(QByteArrayView head);
+    // With a byte-order mark: decoded in pieces, then split into lines.
     void split(QStringView text);
+    // Without one: split into lines first, each line decoded once it is whole, so that
+    // the lines already read can be taken byte for character when a later one is not
+    // UTF-8.
+    void splitBytes(QByteArrayView bytes);
+    void addLine(QByteArrayView line);
 
     QByteArray m_head;
+    bool m_started = false;
     std::optional<Decoder> m_decoder;
     QStringList m_texts;
     QString m_partial;
+    QByteArray m_partialBytes;
+    // Lines are whole: nothing is carried from one to the next.
+    QStringDecoder m_lineDecoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     bool m_afterCR = false;
     bool m_sawNul = false;
+    bool m_byteForCharacter = false;
 };
 
 // Reads every line of a list file as one text, in file order. Binary data (NUL
-// characters), files over kMaxListFileBytes and anything but a regular file (a pipe,
-// a device) are refused.
+// characters), files over kMaxListFileBytes and anything but a regular file once links
+// are followed (a pipe, a device) are refused.
 ListReadResult readListFile(const QString &path);
 
-// Writes each text followed by CR LF, UTF-8 without a byte-order mark, atomically: on
-// failure the previous file stays whole.
+// Writes each text followed by CR LF, UTF-8 without a byte-order mark, atomically
+// (AtomicFile): on failure the previous file stays whole.
 std::optional<ListFileError> writeListFile(const QString &path, const QStringList &lines);
 
 // The heading of an HTML list page: the file name without folder and without its last
 // extension; a name without a dot is used whole.
 QString htmlListTitle(const QString &fileName);
 
-// "Creation stamp" text: the locale's short date, a space, its long time.
+// "Creation stamp" text: the locale's short date, a space, its long time without the
+// time zone (as the history's times).
 QString creationStamp(const QDateTime &when, const QLocale &locale = QLocale::system());
 
 enum class HtmlListVariant { Links, PlainText };

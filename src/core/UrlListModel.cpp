@@ -44,6 +44,21 @@ Qt::ItemFlags UrlListModel::flags(const QModelIndex &index) const
         | Qt::ItemNeverHasChildren;
 }
 
+bool UrlListModel::removeRows(int row, int rows, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || rows <= 0 || row + rows > count())
+        return false;
+    const auto first = m_items.begin() + row;
+    const auto ticked = std::count_if(first, first + rows, [](const Item &item) { return item.checked; });
+    beginRemoveRows({}, row, row + rows - 1);
+    m_items.erase(first, first + rows);
+    m_checkedCount -= int(ticked);
+    endRemoveRows();
+    if (ticked > 0)
+        emit checksChanged();
+    return true;
+}
+
 QStringList UrlListModel::texts() const
 {
     QStringList result;

@@ -17,6 +17,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
     int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace quorvane {
 
@@ -10,6 +11,10 @@ struct ClipboardContent {
     QString text;
     // A password manager marked the copy secret: it must never be captured.
     bool secret = false;
+    // Which copy this is: another copy, even of the same text by the same program, gives
+    // another number; a notice that finds the same number is not a new copy. 0 where
+    // the system does not tell copies apart.
+    quint64 ownership = 0;
 };
 
 // Tells when the clipboard changes and what it holds.
@@ -22,5 +27,23 @@ public:
 signals:
     void changed();
 };
+
+// What the program that owns the clipboard offers, asked piece by piece; between two
+// questions another program may take the clipboard.
+class ClipboardOffer {
+public:
+    virtual ~ClipboardOffer() = default;
+    // See ClipboardContent::ownership.
+    virtual quint64 ownership() const = 0;
+    virtual QStringList formats() const = 0;
+    virtual QByteArray data(const QString &format) const = 0;
+    // The plain text offered.
+    virtual QString text() const = 0;
+};
+
+// Reads text and secret marker as one snapshot of one owner: the ownership is taken
+// before and after, and a read that another copy may have mixed into is no text. A
+// copy that offers no plain text (a file manager's list of files) is no text either.
+ClipboardContent readClipboard(const ClipboardOffer &offer);
 
 } // namespace quorvane

@@ -1,8 +1,9 @@
 #include "platform/DesktopShortcut.h"
 
+#include "core/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quorvane {
 
@@ -38,13 +39,7 @@ bool exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return false;
-    return file.commit();
-}
+bool writeFile(const QString &path, const QByteArray &data) { return !writeFileAtomically(path, data); }
 
 } // namespace
 

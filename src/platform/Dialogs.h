@@ -20,6 +20,8 @@ struct FileDialogRequest {
     // Counts from 1.
     int filterIndex = 1;
     QString defaultSuffix;
+    // Lists only files that may be run (and folders to reach them).
+    bool executablesOnly = false;
 };
 
 struct FileChoice {

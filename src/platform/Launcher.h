@@ -12,8 +12,9 @@ public:
     // Opens a web address, a mail address or a file with the system's default handler.
     // False when no handler could be started.
     virtual bool openWithDefault(const QUrl &address) = 0;
-    // Starts the program with the text as its one argument, never through a shell, so no
-    // text of a URL can become a command. False when it could not be started.
+    // Starts the program with the text as its one argument (none for an empty text),
+    // never through a shell, so no text of a URL can become a command. False when it
+    // could not be started.
     virtual bool startProgram(const QString &program, const QString &argument) = 0;
 };
 

@@ -40,6 +40,8 @@ const QString kCsvFilter = QStringLiteral("Comma Separated Value file (*.csv)|*.
 const QString kCannotSave = QStringLiteral("Cannot save the capture history to: \r\n");
 // How long the exit save waits for name lookups that have not answered yet.
 constexpr std::chrono::milliseconds kLookupGrace{1000};
+const QString kDefaultFileKept =
+    QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
 
 // Widest text of a column over a bounded sample of rows: a history of a million
 // records must not stall the window each time it fits its columns.
@@ -345,10 +347,18 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
     if (!self)
         co_return false;
     busy.end();
+    const bool defaultFile = fileName == m_services.paths.historyFile();
     if (!read->ok) {
-        m_services.dialogs.message(MessageKind::Error, read->error, MessageButtons::OK);
+        // What could not be read may still be the user's: no save they did not ask
+        // for replaces it.
+        if (defaultFile)
+            m_defaultFileRefused = true;
+        m_services.dialogs.message(MessageKind::Error,
+                                   defaultFile ? read->error + kDefaultFileKept : read->error, MessageButtons::OK);
         co_return false;
     }
+    if (defaultFile)
+        m_defaultFileRefused = false;
     // Records captured while the file was read go after what it brought.
     const std::vector<CaptureRecord> captured = m_history->takeRecordsFrom(firstNew);
     if (append)
@@ -372,7 +382,8 @@ QCoro::Task<> TForm5::SaveHistory()
     // Name lookups still out get a moment to fill their IP cells before the save.
     if (self && m_recorder->pendingLookups() > 0)
         co_await qCoro(m_recorder, &HistoryRecorder::lookupsSettled, kLookupGrace);
-    if (!self)
+    // The user was told at loading that this file is kept.
+    if (!self || m_defaultFileRefused)
         co_return;
     const QString file = m_services.paths.historyFile();
     const bool written = co_await WriteHistoryCSV(file);
@@ -423,6 +434,8 @@ QCoro::Task<> TForm5::cySaveHistoryClick()
                                    MessageButtons::OK);
         co_return;
     }
+    // Saved on the user's word: the file is theirs to replace.
+    m_defaultFileRefused = false;
     m_services.dialogs.message(MessageKind::Information,
                                QStringLiteral("Capture History saved to: \r\n") + m_services.paths.programFolder(),
                                MessageButtons::OK);

@@ -98,6 +98,8 @@ private:
     HistoryRecorder *m_recorder;
     HistoryGridProxy *m_grid;
     bool m_busy = false;
+    // The default history file could not be read; only a save the user asks for replaces it.
+    bool m_defaultFileRefused = false;
     bool m_shown = false;
 };
 

@@ -126,6 +126,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
     connectOptions();
     connectListFiles();
     connectTray();
+    connectNavigate();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -371,8 +372,10 @@ void TForm1::FormCreate()
         move(screen->availableGeometry().center() - rect().center());
     // 2 and 3: the hint line is routed when the window is built; the list dialogs open on
     // DefaultListFile in the program's folder each time they are shown.
-    // 4.
+    // 4. The two stored choices reach their controls now, so that leaving without ever
+    // showing the window (started minimised) saves them as they were.
     LoadINIFile();
+    showStoredChoices();
     // 5.
     Button1Click();
     // 6. The address arrives when the service answers; the window does not wait for it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/NavigationPreferences.h"
 #include "core/UrlProbe.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
@@ -29,9 +30,13 @@ class QToolButton;
 
 namespace quorvane {
 
-struct ListFileError;
+struct FileError;
 class PanelStatusBar;
+class TAboutBox;
+class TForm3;
 class TForm5;
+class TForm6;
+class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
@@ -59,7 +64,11 @@ public:
     bool LoadHistoryAtStartup = false;
 
     // The other windows, reached directly; set by the entry once they exist.
+    TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
+    TFormNav *FormNav = nullptr;
+    TAboutBox *AboutBox = nullptr;
+    TForm6 *Form6 = nullptr;
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
@@ -92,7 +101,7 @@ public:
     // The integrated browser's home page and the browser test address when the
     // preferences file names none.
     static inline const QString BuiltInHomePage = QStringLiteral("https://duckduckgo.com/");
-    static inline const QString BuiltInTestURL = QStringLiteral("https://duckduckgo.com/");
+    static inline const QString BuiltInTestURL = kBuiltInTestURL;
     void LoadINIFile();
     void cyReloadOptionsClick();
     void cyResetOptionsClick();
@@ -171,11 +180,13 @@ protected:
 
 private:
     void connectListFiles();
-    void reportListFileError(const ListFileError &error);
+    void reportListFileError(const FileError &error);
     // Writes the list as it is now, off the GUI thread.
-    QCoro::Task<std::optional<ListFileError>> writeListInBackground(QString path, QStringList lines);
+    QCoro::Task<std::optional<FileError>> writeListInBackground(QString path, QStringList lines);
     QCoro::Task<bool> saveToDefaultList();
     quint64 m_listVersion = 0;
+    // Start-up could not read DefaultListFile: leaving does not save over it.
+    bool m_defaultListRefused = false;
     QCoro::Task<> replaceFromFile(QString path);
     class ListLoad;
     // Waits until no list file is being read.
@@ -201,12 +212,30 @@ public:
     void CBBThemeChange();
     void cyAdvSpeedButton4Click();
     void cyShowCaptureHistoryClick();
+    // Shows the integrated browser.
+    void cyAdvSpeedButton6Click();
+    void cyAdvSpeedButton8Click();
+    void cyDownloadUpdateClick();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void connectTray();
+
+public:
+    // --- Opening URLs and the browser choice ---
+    void cyNavigateURLClick();
+    void CheckListBoxURLDblClick();
+    // The double-click option changed: the hints of the lists say what a double click does.
+    void RGURLListClick();
+    void cyAdvSpeedButton5Click();
+    void Alldriveinformation1Click();
+    // The hint that the report window's valid list (CLBValid) takes.
+    Q_SIGNAL void validListHintChanged(const QString &hint);
+
+private:
+    void connectNavigate();
 
 public:
     // --- Controls, by design name ---
@@ -251,6 +280,8 @@ private:
     void buildTrayMenu();
     void connectCapture();
     void showBalloon(const QString &title, const QString &text);
+    // The clipboard ownership of the last notice handled (ClipboardContent::ownership).
+    quint64 m_lastCopy = 0;
 
     Services &m_services;
     UrlProbe m_probe;

@@ -24,6 +24,13 @@ namespace {
 constexpr int kListStatePanel = 1;
 constexpr int kMonitorPanel = 3;
 
+// What a paste on the desktop gives: the text up to its first NUL character, if any.
+QString pastedText(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
 // The text up to the first line break, or all of it.
 QString firstLine(const QString &text)
 {
@@ -84,9 +91,10 @@ void TForm1::cyDeleteCheckedClick()
 {
     const QModelIndexList selected = CheckListBoxURL->selectionModel()->selectedIndexes();
     int selectedRow = selected.isEmpty() ? -1 : selected.first().row();
+    // Taken before the deletion, whose refresh of the list buttons changes it.
+    const bool validateEnabled = cyValidateCheckedURL->isEnabled();
     if (m_urlList->removeChecked(&selectedRow) == 0)
         return;
-    const bool validateEnabled = cyValidateCheckedURL->isEnabled();
     ListModified = !m_urlList->isEmpty();
     setListState(ListModified ? QStringLiteral("Modified") : QStringLiteral("New"));
     if (selectedRow >= 0)
@@ -103,12 +111,17 @@ QCoro::Task<> TForm1::WMDrawClipboard()
     const ClipboardContent content = StartingUp || m_formClosed || !CBMonClipboard->isChecked()
         ? ClipboardContent{}
         : m_services.clipboard.current();
-    if (!content.hasText || content.secret) {
+    // One copy is one capture, however many notices it sends.
+    const bool sameCopy = content.ownership != 0 && content.ownership == m_lastCopy;
+    if (content.ownership != 0)
+        m_lastCopy = content.ownership;
+    if (!content.hasText || content.secret || sameCopy) {
         emit captureFinished();
         co_return;
     }
-    Memo1->setPlainText(content.text);
-    const QString CaptureText = firstLine(content.text);
+    const QString pasted = pastedText(content.text);
+    Memo1->setPlainText(pasted);
+    const QString CaptureText = firstLine(pasted);
 
     const ProbeResult result = co_await m_probe.CheckURL(CaptureText);
     if (!self)

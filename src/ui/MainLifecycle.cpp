@@ -43,9 +43,12 @@ QCoro::Task<> TForm1::loadDefaultListAtStart()
     // Read in the background: the window shows at once and fills when the file is in.
     QPointer<TForm1> self(this);
     const bool loaded = co_await loadListFile(DefaultListFile, false);
-    // A failed read has been reported; the list stays as it was.
-    if (self)
-        setListState(loaded ? QStringLiteral("Open") : QStringLiteral("Error"));
+    if (!self)
+        co_return;
+    // A failed read has been reported; the list stays as it was, and the file is not
+    // saved over on leaving.
+    m_defaultListRefused = !loaded;
+    setListState(loaded ? QStringLiteral("Open") : QStringLiteral("Error"));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -145,10 +148,13 @@ void TForm1::FormClose()
         return;
     m_formClosed = true;
     if (!ExitConfirmed && CBSave->isChecked()) {
-        if (m_endingSession)
-            writePreferences();
-        else
+        if (!m_endingSession)
             cySaveOptionsClick();
+        // Nobody is left to answer a box: only a failure is told, and the dialogs of an
+        // ending session write it to standard error.
+        else if (!writePreferences())
+            m_services.dialogs.message(MessageKind::Error, QStringLiteral("Unable to modify the preference file."),
+                                       MessageButtons::OK);
     }
     Timer1->stop();
     Timer2->stop();

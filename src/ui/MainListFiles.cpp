@@ -147,7 +147,7 @@ void TForm1::RaiseLastError(int osError)
                                MessageButtons::OK);
 }
 
-void TForm1::reportListFileError(const ListFileError &error)
+void TForm1::reportListFileError(const FileError &error)
 {
     // A file refused for its content has no system error to number; say why instead.
     if (error.osError != 0)
@@ -219,14 +219,16 @@ QCoro::Task<> TForm1::replaceFromFile(QString path)
     const bool loaded = co_await loadListFile(path, false);
     if (!self || !loaded)
         co_return;
+    if (path == DefaultListFile)
+        m_defaultListRefused = false;
     ListModified = false;
     setListState(QStringLiteral("Open"));
 }
 
-QCoro::Task<std::optional<ListFileError>> TForm1::writeListInBackground(QString path, QStringList lines)
+QCoro::Task<std::optional<FileError>> TForm1::writeListInBackground(QString path, QStringList lines)
 {
     // The file gets the list as it is now; the GUI thread goes on meanwhile.
-    QFuture<std::optional<ListFileError>> writing =
+    QFuture<std::optional<FileError>> writing =
         runInThread([path, lines = std::move(lines)] { return writeListFile(path, lines); });
     co_return co_await writing;
 }
@@ -243,6 +245,7 @@ QCoro::Task<bool> TForm1::saveToDefaultList()
         reportListFileError(*error);
         co_return false;
     }
+    m_defaultListRefused = false;
     if (QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(true);
         // A change made while the file was written is not in it.
@@ -477,6 +480,15 @@ QCoro::Task<> TForm1::cyAdvSpeedButton1Click()
     const Answer answer = m_services.dialogs.message(MessageKind::Information, kExitQuestion, MessageButtons::YesNoAbort);
     if (answer != Answer::Yes && answer != Answer::No)
         co_return;
+    if (answer == Answer::Yes && m_defaultListRefused) {
+        // The file that start-up could not read may still be the user's.
+        m_services.dialogs.message(MessageKind::Error,
+                                   QDir::toNativeSeparators(DefaultListFile)
+                                       + QStringLiteral(" could not be read at start-up and is kept as it is.\r\n")
+                                       + kExitSaveFailed,
+                                   MessageButtons::OK);
+        co_return;
+    }
     if (answer == Answer::Yes) {
         const QStringList lines = m_urlList->texts();
         const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);

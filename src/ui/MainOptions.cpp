@@ -1,9 +1,11 @@
 // The preferences file of the main window: reading, writing and factory values.
 #include "ui/Main.h"
+#include "ui/WebMonitor.h"
 
 #include "core/PreferencesFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "ui/SetBrowser.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -53,14 +55,6 @@ const QString kHomePage = QStringLiteral("Home page");
 const QString kCapturedHistory = QStringLiteral("Captured History");
 const QString kSaveHistoryOnExit = QStringLiteral("Save on exiting the software");
 const QString kLoadHistoryAtStart = QStringLiteral("Load at startup");
-const QString kNavigation = QStringLiteral("Navigation");
-const QString kRememberBrowser = QStringLiteral("Remember browser choice");
-const QString kBrowserExe = QStringLiteral("Browser in use EXE name");
-const QString kRelativeTest = QStringLiteral("Relative Test");
-const QString kRelativePath = QStringLiteral("Relative Browser Path");
-const QString kRelativeExe = QStringLiteral("Relative Browser EXE name");
-const QString kTestURL = QStringLiteral("Test URL");
-const QString kSystemDefault = QStringLiteral("System default");
 
 // The integrated browser window's design size, centred on the desktop.
 constexpr int kBrowserWidth = 784;
@@ -94,7 +88,10 @@ void TForm1::LoadINIFile()
     // items and the hints follow.
     CBMonClipboard->setChecked(ini.readBool(kClipboard, kMonitorClipboard, true));
     MonClipboard->setChecked(CBMonClipboard->isChecked());
+    // A value the controls cannot show reads as the default.
     DoubleClickChoice = ini.readInt(kClipboard, kDoubleClickChoice, 0);
+    if (!RGURLListButtons->button(DoubleClickChoice))
+        DoubleClickChoice = 0;
 
     CBOValidateURL->setChecked(ini.readBool(kOnLine, kValidateWhenSaving, false));
     CBOValidateChecked->setChecked(ini.readBool(kOnLine, kValidateCheckedWhenSaving, false));
@@ -105,6 +102,8 @@ void TForm1::LoadINIFile()
     Showcapture->setChecked(ini.readBool(kContextMenuPop, kShowBalloon, true));
     CBSave->setChecked(ini.readBool(kOptionsSettings, kSaveOptionsOnExit, false));
     ThemeChoice = ini.readInt(kSkinTheme, kThemeChoice, 0);
+    if (ThemeChoice < 0 || ThemeChoice >= CBBTheme->count())
+        ThemeChoice = 0;
     CBLoadDefaultList->setChecked(ini.readBool(kStartup, kLoadDefaultList, true));
 
     applyPlacement(ini.readInt(kPlacement, kTop, pos().y()), ini.readInt(kPlacement, kLeft, pos().x()),
@@ -127,9 +126,11 @@ void TForm1::applyPlacement(int top, int left, int width, int height)
     const QPoint previous = pos();
     move(pos().x(), top);
     move(left, pos().y());
-    // Below the minimum size the window keeps its minimum.
-    resize(qBound(minimumWidth(), width, 16384), height);
-    resize(this->width(), qBound(minimumHeight(), height, 16384));
+    // Below the minimum size the window keeps its minimum; beyond the screen it fits it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(16384, 16384);
+    resize(std::max(minimumWidth(), std::min(width, room.width())), height);
+    resize(this->width(), std::max(minimumHeight(), std::min(height, room.height())));
     // A window stored on a screen that is gone would be out of reach.
     const auto screens = QGuiApplication::screens();
     const bool reachable = screens.isEmpty()
@@ -146,13 +147,13 @@ bool TForm1::writePreferences()
     ini.load();
 
     ini.writeBool(kClipboard, kMonitorClipboard, CBMonClipboard->isChecked());
-    ini.writeInt(kClipboard, kDoubleClickChoice, RGURLListButtons->checkedId());
+    ini.writeInt(kClipboard, kDoubleClickChoice, std::max(0, RGURLListButtons->checkedId()));
     ini.writeBool(kOnLine, kValidateWhenSaving, CBOValidateURL->isChecked());
     ini.writeBool(kOnLine, kValidateCheckedWhenSaving, CBOValidateChecked->isChecked());
     ini.writeBool(kOnLine, kDeleteInvalid, CBDeleteInvalidURL->isChecked());
     ini.writeBool(kOnLine, kValidateClipboard, CBValidateClipboardURL->isChecked());
     ini.writeBool(kOptionsSettings, kSaveOptionsOnExit, CBSave->isChecked());
-    ini.writeInt(kSkinTheme, kThemeChoice, CBBTheme->currentIndex());
+    ini.writeInt(kSkinTheme, kThemeChoice, std::max(0, CBBTheme->currentIndex()));
     ini.writeBool(kStartup, kLoadDefaultList, CBLoadDefaultList->isChecked());
     ini.writeInt(kPlacement, kTop, pos().y());
     ini.writeInt(kPlacement, kLeft, pos().x());
@@ -163,24 +164,24 @@ bool TForm1::writePreferences()
     ini.writeBool(kContextMenuPop, kStartMinimised, StartMinimised->isChecked());
     ini.writeBool(kContextMenuPop, kExitToTray, ExitToTrayOption);
 
-    // The integrated browser and the browser choice window hold what they read from this
-    // file, the table's defaults where it has nothing; until they exist, that is written.
-    const QRect browser = browserDesignBounds();
-    ini.writeInt(kBrowserPlacement, kTop, ini.readInt(kBrowserPlacement, kTop, browser.y()));
-    ini.writeInt(kBrowserPlacement, kLeft, ini.readInt(kBrowserPlacement, kLeft, browser.x()));
-    ini.writeInt(kBrowserPlacement, kWidth, ini.readInt(kBrowserPlacement, kWidth, browser.width()));
-    ini.writeInt(kBrowserPlacement, kHeight, ini.readInt(kBrowserPlacement, kHeight, browser.height()));
+    // The integrated browser holds what it read from this file, the table's defaults where
+    // it has nothing; until it exists, that is written. Of the browser windows, the first
+    // one's placement is kept.
+    const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->size()) : browserDesignBounds();
+    auto browserValue = [&](const QString &key, int value) {
+        return FormNav ? value : ini.readInt(kBrowserPlacement, key, value);
+    };
+    ini.writeInt(kBrowserPlacement, kTop, browserValue(kTop, browser.y()));
+    ini.writeInt(kBrowserPlacement, kLeft, browserValue(kLeft, browser.x()));
+    ini.writeInt(kBrowserPlacement, kWidth, browserValue(kWidth, browser.width()));
+    ini.writeInt(kBrowserPlacement, kHeight, browserValue(kHeight, browser.height()));
 
     ini.writeString(kBrowserNavigation, kHomePage, Edit1->text());
     ini.writeBool(kCapturedHistory, kSaveHistoryOnExit, CBSaveHistory->isChecked());
     ini.writeBool(kCapturedHistory, kLoadHistoryAtStart, CBLoadHistory->isChecked());
 
-    ini.writeBool(kNavigation, kRememberBrowser, ini.readBool(kNavigation, kRememberBrowser, false));
-    ini.writeString(kNavigation, kBrowserExe, ini.readString(kNavigation, kBrowserExe, kSystemDefault));
-    ini.writeBool(kNavigation, kRelativeTest, ini.readBool(kNavigation, kRelativeTest, false));
-    ini.writeString(kNavigation, kRelativePath, ini.readString(kNavigation, kRelativePath, kSystemDefault));
-    ini.writeString(kNavigation, kRelativeExe, ini.readString(kNavigation, kRelativeExe, kSystemDefault));
-    ini.writeString(kNavigation, kTestURL, ini.readString(kNavigation, kTestURL, BuiltInTestURL));
+    // The browser choice window holds the choice; without it the file keeps what it has.
+    (Form3 ? Form3->navigationPreferences() : NavigationPreferences::read(ini)).write(ini);
 
     return ini.save();
 }
@@ -198,7 +199,10 @@ void TForm1::cySaveOptionsClick()
     else
         m_services.dialogs.message(MessageKind::Information, QStringLiteral("Preferences are saved."),
                                    MessageButtons::OK);
-    cyReloadOptions->setEnabled(QFileInfo::exists(m_services.paths.preferencesFile()));
+    const bool saved = QFileInfo::exists(m_services.paths.preferencesFile());
+    cyReloadOptions->setEnabled(saved);
+    if (Form3)
+        Form3->cyReloadOptions->setEnabled(saved);
 }
 
 void TForm1::cyReloadOptionsClick()

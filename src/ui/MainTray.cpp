@@ -1,12 +1,16 @@
 // The main window's tray icon and menu, minimising and restoring, themes, the desktop
 // shortcut and the buttons that show other windows.
 #include "ui/Main.h"
+#include "ui/WebMonitor.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/Dialogs.h"
+#include "ui/About.h"
 #include "ui/CaptureHistory.h"
+#include "ui/ShowWindow.h"
 #include "ui/Themes.h"
+#include "ui/WebUpdate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,16 +29,6 @@ namespace {
 const QString kRestoreTitle = QStringLiteral("Restoring Quorvane window");
 const QString kRestoreText =
     QStringLiteral("Double click the system tray icon to restore the Quorvane window. Right click for context menu");
-
-void showWindow(QWidget *window)
-{
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 } // namespace
 
@@ -56,9 +50,11 @@ void TForm1::connectTray()
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton4Click);
     connect(cyShowCaptureHistory, &QToolButton::clicked, this, &TForm1::cyShowCaptureHistoryClick);
+    connect(cyAdvSpeedButton6, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton6Click);
+    connect(cyAdvSpeedButton8, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton8Click);
+    connect(cyDownloadUpdate, &QToolButton::clicked, this, &TForm1::cyDownloadUpdateClick);
     // Showcapture and StartMinimised only invert their check marks, which capture and
-    // start-up read. cyAdvSpeedButton6, cyAdvSpeedButton8, cyAdvSpeedButton5,
-    // cyDownloadUpdate and Alldriveinformation1 show windows that do not exist yet.
+    // start-up read.
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -164,5 +160,26 @@ void TForm1::cyAdvSpeedButton4Click()
 }
 
 void TForm1::cyShowCaptureHistoryClick() { Capturehistory1Click(); }
+
+void TForm1::cyAdvSpeedButton6Click()
+{
+    if (!FormNav)
+        return;
+    FormNav->show();
+    FormNav->raise();
+    FormNav->activateWindow();
+}
+
+void TForm1::cyAdvSpeedButton8Click()
+{
+    if (AboutBox)
+        showWindow(AboutBox);
+}
+
+void TForm1::cyDownloadUpdateClick()
+{
+    if (Form6)
+        showWindow(Form6);
+}
 
 } // namespace quorvane

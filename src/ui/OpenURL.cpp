@@ -1,5 +1,6 @@
 #include "ui/OpenURL.h"
 
+#include "core/UrlProbe.h"
 #include "platform/Connectivity.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
@@ -13,12 +14,6 @@ namespace quorvane {
 
 namespace {
 
-void openWithDefault(Services &services, const QString &url)
-{
-    // A text without a scheme ("www.example.com") still reaches the web browser.
-    services.launcher.openWithDefault(QUrl::fromUserInput(url));
-}
-
 bool askDefaultInstead(Services &services, const QString &missing, const QString &what)
 {
     const QString text = missing + QStringLiteral("\r\nThis ") + what
@@ -30,17 +25,28 @@ bool askDefaultInstead(Services &services, const QString &missing, const QString
 
 } // namespace
 
+bool proceedIfOffline(Services &services)
+{
+    return services.connectivity.isInternetConnected()
+        || services.dialogs.message(MessageKind::Warning, QStringLiteral("Internet is not connected. Proceed anyway?"),
+                                    MessageButtons::YesNo)
+        == Answer::Yes;
+}
+
+void openWithDefaultHandler(Services &services, const QString &url)
+{
+    const QUrl address = QUrl::fromUserInput(NormaliseURL(url));
+    if (address.scheme() == u"http" || address.scheme() == u"https")
+        services.launcher.openWithDefault(address);
+}
+
 void OpenURL(Services &services, const QString &url)
 {
-    if (!services.connectivity.isInternetConnected()
-        && services.dialogs.message(MessageKind::Warning,
-                                    QStringLiteral("Internet is not connected. Proceed anyway?"),
-                                    MessageButtons::YesNo)
-            != Answer::Yes)
+    if (!proceedIfOffline(services))
         return;
     const BrowserChoice &choice = services.browserChoice;
     if (!choice.RelTest) {
-        openWithDefault(services, url);
+        openWithDefaultHandler(services, url);
         return;
     }
     const QFileInfo program(choice.browserPath);
@@ -52,7 +58,7 @@ void OpenURL(Services &services, const QString &url)
     const bool folderGone = !QFileInfo(program.absolutePath()).isDir();
     if (folderGone ? askDefaultInstead(services, folder, QStringLiteral("path"))
                    : askDefaultInstead(services, program.fileName(), QStringLiteral("browser")))
-        openWithDefault(services, url);
+        openWithDefaultHandler(services, url);
 }
 
 } // namespace quorvane

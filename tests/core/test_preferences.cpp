@@ -64,24 +64,23 @@ private slots:
         ini.writeBool(QStringLiteral("Startup"), QStringLiteral("Added"), true);
         ini.writeInt(QStringLiteral("Skin theme"), QStringLiteral("Skin theme choice"), 3);
         QVERIFY(ini.save());
-        const QByteArray expected = "; my settings\r\n"
-                                    "\r\n"
-                                    "[Startup]\r\n"
-                                    "Load default URL list=0\r\n"
-                                    "Added=1\r\n"
-                                    "\r\n"
-                                    "[My own]\r\n"
-                                    "\r\n"
-                                    "; keep me\r\n"
-                                    "colour=blue green\r\n"
-                                    "\r\n"
-                                    "[Clipboard]\r\n"
-                                    "Clipboard capture URL and Valid List=1\r\n"
-                                    "Monitor Clipboard for URL=1\r\n"
-                                    "\r\n"
-                                    "[Skin theme]\r\n"
-                                    "Skin theme choice=3\r\n"
-                                    "; the end\r\n";
+        // Only the changed value's line changes; the new key follows the last key of
+        // its section, the new section ends the file; new lines end as the file's do.
+        const QByteArray expected = "; my settings\n"
+                                    "\n"
+                                    "[Startup]\n"
+                                    "Load default URL list = 0\n"
+                                    "Added=1\n"
+                                    "[My own]\n"
+                                    "; keep me\n"
+                                    "colour=blue green\n"
+                                    "[Clipboard]\n"
+                                    "Clipboard capture URL and Valid List=1\n"
+                                    "Monitor Clipboard for URL=1\n"
+                                    "; the end\n"
+                                    "\n"
+                                    "[Skin theme]\n"
+                                    "Skin theme choice=3\n";
         QCOMPARE(fileBytes(path()), expected);
 
         // A second round changes nothing more.
@@ -89,6 +88,40 @@ private slots:
         QCOMPARE(again.load(), PreferencesFile::Status::Loaded);
         QVERIFY(again.save());
         QCOMPARE(fileBytes(path()), expected);
+    }
+
+    void handEditedLinesStayExactlyInPlace()
+    {
+        const QByteArray before = "orphan=before any section\r\n"
+                                  "[Clipboard]\r\n"
+                                  "Monitor Clipboard for URL=0\r\n"
+                                  "a line without an equals sign\r\n"
+                                  "  MONITOR clipboard for url = 1 \r\n"
+                                  "[Unclosed\r\n"
+                                  "mine=2\r\n"
+                                  "[Skin theme]\r\n"
+                                  "Skin theme choice=4\r\n";
+        writeBytes(path(), before);
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        // The first of a key given twice counts, as a private-profile reader takes it.
+        QCOMPARE(ini.readBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), true), false);
+        QCOMPARE(ini.readInt(QStringLiteral("Unclosed"), QStringLiteral("mine"), 0), 2);
+        QVERIFY(!ini.contains(QStringLiteral("Clipboard"), QStringLiteral("orphan")));
+
+        ini.writeBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), false);
+        ini.writeInt(QStringLiteral("Skin theme"), QStringLiteral("Skin theme choice"), 2);
+        QVERIFY(ini.save());
+        QCOMPARE(fileBytes(path()), QByteArray(before).replace("choice=4", "choice=2"));
+
+        // A changed value goes to the first of the two lines.
+        ini.writeBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), true);
+        QVERIFY(ini.save());
+        PreferencesFile again(path());
+        again.load();
+        QCOMPARE(again.readBool(QStringLiteral("Clipboard"), QStringLiteral("Monitor Clipboard for URL"), false), true);
+        QVERIFY(fileBytes(path()).contains("[Clipboard]\r\nMonitor Clipboard for URL=1\r\n"
+                                           "a line without an equals sign\r\n  MONITOR clipboard for url = 1 \r\n"));
     }
 
     void valuesAreReadAsIntegersOrDefaults_data()

@@ -1,8 +1,10 @@
+#include "core/TextDecoding.h"
 #include "core/UrlListFile.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,8 +60,16 @@ private slots:
         QTest::newRow("UTF-16BE mark")
             << QByteArray("\xFE\xFF") + utf16("a\rhttp://\u4e2d.cn", QSysInfo::BigEndian)
             << QStringList{"a", "http://\u4e2d.cn"};
+        // Not UTF-8: byte for character, as history and preferences files are read, so
+        // that no byte is lost and the next save does not make a loss permanent.
         QTest::newRow("cut-off character at the end")
-            << QByteArray("a\r\nb\xc3") << QStringList{"a", "b\ufffd"};
+            << QByteArray("a\r\nb\xc3") << QStringList{"a", "b\u00c3"};
+        QTest::newRow("8-bit file")
+            << QByteArray("http://caf\xE9.example/\r\n") << QStringList{"http://caf\u00e9.example/"};
+        QTest::newRow("8-bit line after UTF-8 lines")
+            << QByteArray("\xc3\xa9\r\ncaf\xe9\r\n") << QStringList{"\u00c3\u00a9", "caf\u00e9"};
+        QTest::newRow("UTF-8 mark keeps UTF-8")
+            << QByteArray("\xEF\xBB\xBF" "caf\xe9\r\n") << QStringList{"caf\ufffd"};
         QTest::newRow("markup is not interpreted")
             << QByteArray("<!DOCTYPE html>\r\n<p><a href=\"x&amp;y\">x&amp;y</a></p>\r\n")
             << QStringList{"<!DOCTYPE html>", "<p><a href=\"x&amp;y\">x&amp;y</a></p>"};
@@ -77,6 +87,11 @@ private slots:
             bytewise.feed(QByteArrayView(&byte, 1));
         QCOMPARE(bytewise.finish(), texts);
         QVERIFY(!bytewise.sawNul());
+        // Lists decode as every other text file of the program does.
+        QStringList decoded = decodeTextFile(bytes).split(QRegularExpression("\r\n|\r|\n"));
+        if (decoded.last().isEmpty())
+            decoded.removeLast();
+        QCOMPARE(decoded, texts);
 
         QTemporaryDir dir;
         const QString path = dir.filePath("list.txt");
@@ -250,6 +265,15 @@ private slots:
                                                  "<h5>Creation stamp: " + stamp + "</h5>"}
             + body + QStringList{"</body>", "</html>"};
         QCOMPARE(htmlListPage(urls, title, HtmlListVariant(variant), stamp), expected);
+    }
+
+    void creationStampHasNoTimeZone()
+    {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QVERIFY(us.timeFormat(QLocale::LongFormat).contains(u't'));
+        const QString stamp = creationStamp(QDateTime(QDate(2024, 12, 13), QTime(14, 5, 9), Qt::UTC), us);
+        QVERIFY2(stamp.endsWith(QStringLiteral("2:05:09\u202fPM")) || stamp.endsWith(QStringLiteral("2:05:09 PM")),
+                 qPrintable(stamp));
     }
 
     void escapedTitleIsWritten()

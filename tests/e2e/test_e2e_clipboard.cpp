@@ -7,6 +7,8 @@
 #include "FakeServices.h"
 #include "HttpTestServer.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,8 +40,88 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{url}, 15000);
         QCOMPARE(form.LastValidURL, url);
         QCOMPARE(form.listState(), QStringLiteral("Modified"));
+        // The same copy told of again is no new copy: not probed again.
+        QSignalSpy done(&form, &TForm1::captureFinished);
+        emit clipboard.changed();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(server.requests().size(), 1);
         xclip.kill();
         xclip.waitForFinished();
+    }
+
+    // A password manager's copy right after an ordinary one, at several gaps.
+    void aSecretCopiedRightAfterAnOrdinaryCopyNeverLeaks()
+    {
+        HttpTestServer server;
+        FakeServices fake;
+        QtClipboardWatcher clipboard;
+        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
+        TForm1 form(services);
+        form.FormCreate();
+        form.show();
+        const QString base = server.url("");
+        for (int i = 0; i < 20; ++i) {
+            server.answer(QStringLiteral("/ordinary-%1").arg(i).toUtf8(), {200, {}, {}});
+            server.answer(QStringLiteral("/secret-%1").arg(i).toUtf8(), {200, {}, {}});
+        }
+        for (const int gap : {2, 5, 10}) {
+            const QByteArray last = "/last-" + QByteArray::number(gap);
+            server.answer(last, {200, {}, {}});
+            QProcess copier;
+            copier.start(QStringLiteral(QUORVANE_TEST_COPIER),
+                         {base, QStringLiteral("20"), QString::number(gap), base + QString::fromLatin1(last)});
+            QVERIFY(copier.waitForStarted());
+            const auto lastRequested = [&server, &last] {
+                return std::any_of(server.requests().begin(), server.requests().end(),
+                                   [&last](const auto &request) { return request.path == last; });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(lastRequested(), 20000);
+            copier.kill();
+            copier.waitForFinished();
+            for (const auto &request : server.requests())
+                QVERIFY2(!request.path.startsWith("/secret"), request.path.constData());
+            for (const QString &text : form.urlList().texts())
+                QVERIFY2(!text.contains(QStringLiteral("secret")), qPrintable(text));
+            QVERIFY(!form.Memo1->toPlainText().contains(QStringLiteral("secret")));
+        }
+    }
+
+    // As a file manager copies files: only a list of file addresses, no text.
+    void aCopiedFileListIsNotText()
+    {
+        FakeServices fake;
+        fake.connectivity.online = false;
+        QtClipboardWatcher clipboard;
+        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
+        TForm1 form(services);
+        form.FormCreate();
+        // Offline without validation every text is taken.
+        form.CBValidateClipboardURL->setChecked(false);
+        form.show();
+        QSignalSpy done(&form, &TForm1::captureFinished);
+
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-t"), QStringLiteral("text/uri-list")});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write("file:///home/user/Documents/salary-2024.pdf\r\n");
+        xclip.closeWriteChannel();
+        QVERIFY(done.wait(15000));
+        QVERIFY(form.urlList().isEmpty());
+        // Told again about the same copy: still one copy, still nothing.
+        emit clipboard.changed();
+        QVERIFY(form.urlList().isEmpty());
+
+        QProcess text;
+        text.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        QVERIFY(text.waitForStarted());
+        text.write("plain.example");
+        text.closeWriteChannel();
+        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{QStringLiteral("plain.example")}, 15000);
+        for (QProcess *process : {&xclip, &text}) {
+            process->kill();
+            process->waitForFinished();
+        }
     }
 };
 

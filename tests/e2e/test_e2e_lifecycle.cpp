@@ -5,10 +5,13 @@
 #include "HttpTestServer.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -27,6 +30,23 @@ void copyToClipboard(const QString &text)
     QVERIFY(xclip.waitForFinished(10000));
 }
 
+// Waits until a visible window of that exact title is shown.
+bool windowShown(const QString &title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), u'^' + title + u'$'});
+    return search.waitForFinished(30000) && search.exitCode() == 0;
+}
+
+// The program copied into a folder of its own, with the files a test puts there.
+struct ProgramFolder {
+    QTemporaryDir folder;
+    QString program = folder.filePath(QStringLiteral("quorvane"));
+    ProgramFolder() { QFile::copy(QStringLiteral(QUORVANE_EXECUTABLE), program); }
+    QString path(const QString &name) const { return folder.filePath(name); }
+};
+
 } // namespace
 
 class TestE2ELifecycle : public QObject {
@@ -44,6 +64,60 @@ class TestE2ELifecycle : public QObject {
     }
 
 private slots:
+    // Whatever box is open, or would open while the program closes.
+    void aTerminationSignalEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("waitFor");
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("folderInstead");
+        QTest::addColumn<QByteArray>("onStandardError");
+        QTest::newRow("SIGTERM, start-up box about the default list")
+            << int(SIGTERM) << QStringLiteral("Error") << QByteArray() << QStringLiteral("quorvane.list") << QByteArray();
+        QTest::newRow("SIGHUP, start-up box about the default list")
+            << int(SIGHUP) << QStringLiteral("Error") << QByteArray() << QStringLiteral("quorvane.list") << QByteArray();
+        QTest::newRow("SIGTERM, the history cannot be saved on the way out")
+            << int(SIGTERM) << QStringLiteral("Quorvane") << QByteArray("[Captured History]\r\nSave on exiting the software=1\r\n")
+            << QStringLiteral("Capture History.csv") << QByteArray("Cannot save the capture history to:");
+        // A preferences file marked read-only: no folder in the way.
+        QTest::newRow("SIGTERM, the preferences cannot be saved on the way out")
+            << int(SIGTERM) << QStringLiteral("Quorvane") << QByteArray("[Options settings]\r\nSave options on exiting the software=1\r\n")
+            << QString() << QByteArray("Unable to modify the preference file.");
+    }
+    void aTerminationSignalEndsTheProgram()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, waitFor);
+        QFETCH(QByteArray, options);
+        QFETCH(QString, folderInstead);
+        QFETCH(QByteArray, onStandardError);
+        ProgramFolder folder;
+        QVERIFY(QFile::exists(folder.program));
+        const QString ini = folder.path(QStringLiteral("quorvane.ini"));
+        if (!options.isEmpty())
+            writeBytes(ini, options);
+        if (folderInstead.isEmpty())
+            QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner));
+        else
+            QVERIFY(QDir().mkpath(folder.path(folderInstead)));
+
+        QProcess quorvane;
+        quorvane.setWorkingDirectory(folder.folder.path());
+        quorvane.start(folder.program, {});
+        QVERIFY(quorvane.waitForStarted());
+        QVERIFY(windowShown(waitFor));
+        ::kill(pid_t(quorvane.processId()), signal);
+        const bool ended = quorvane.waitForFinished(10000);
+        if (!ended) {
+            quorvane.kill();
+            quorvane.waitForFinished();
+        }
+        QVERIFY2(ended, "the program kept running");
+        QCOMPARE(quorvane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quorvane.exitCode(), 0);
+        QVERIFY(quorvane.readAllStandardError().contains(onStandardError));
+    }
+
     void capturesReachTheHistoryFileAndThePreferencesSurvive()
     {
         if (!LinuxConnectivity().isInternetConnected())

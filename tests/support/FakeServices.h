@@ -28,14 +28,19 @@ public:
     // Another program copied something.
     void copy(const QString &text, bool secret = false)
     {
-        content = {!secret, secret ? QString() : text, secret};
+        content = {!secret, secret ? QString() : text, secret, ++m_copies};
         emit changed();
     }
     void copyNonText()
     {
-        content = {};
+        content = {false, {}, false, ++m_copies};
         emit changed();
     }
+    // The system tells again about the copy it told of last.
+    void notifyAgain() { emit changed(); }
+
+private:
+    quint64 m_copies = 0;
 };
 
 // Fake services over a temporary program folder.

@@ -28,6 +28,11 @@ public:
     };
 
     HttpTestServer();
+    // A page for the web engine.
+    static Answer html(const QByteArray &body)
+    {
+        return {200, {{"Content-Type", "text/html; charset=utf-8"}}, body};
+    }
     void answer(const QByteArray &path, const Answer &answer) { m_answers[path] = answer; }
     QString url(const QByteArray &path) const;
     quint16 port() const { return m_server.serverPort(); }

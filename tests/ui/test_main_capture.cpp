@@ -124,6 +124,28 @@ private slots:
         QCOMPARE(f.memo(), kNoPreviousURL);
     }
 
+    void aCopyIsCapturedOnceAndEndsAtItsFirstNul()
+    {
+        Fixture f;
+        const QString url = f.server.url("/ok");
+        // X11 clipboards can hold a NUL; a desktop paste ends there, and so does a capture.
+        f.copy(url + QChar(0) + QStringLiteral("http://127.0.0.1:1/hidden"));
+        QCOMPARE(f.list(), QStringList{url});
+        QCOMPARE(f.memo(), url);
+        QCOMPARE(f.server.requests().size(), 1);
+
+        // The same copy told of again is not a new copy: nothing is probed again.
+        f.form.ListModified = false;
+        QSignalSpy done(&f.form, &TForm1::captureFinished);
+        f.fake.clipboard.notifyAgain();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(f.server.requests().size(), 1);
+        QVERIFY(!f.form.ListModified);
+        // A new copy of the same text is.
+        f.copy(url);
+        QCOMPARE(f.server.requests().size(), 2);
+    }
+
     void secretCopyIsNeverProbed()
     {
         Fixture f;
@@ -211,6 +233,18 @@ private slots:
         QVERIFY(list.isEmpty());
         QCOMPARE(f.form.listState(), QStringLiteral("New"));
         QVERIFY(!f.form.ListModified);
+    }
+
+    void deletingTickedItemsKeepsTheValidateButtonAsItWas()
+    {
+        Fixture f;
+        f.form.urlList().append(QStringList{"http://a.org", "http://b.org"});
+        f.form.urlList().setData(f.form.urlList().index(0), Qt::Checked, Qt::CheckStateRole);
+        QVERIFY(f.form.cyValidateCheckedURL->isEnabled());
+        f.form.cyDeleteChecked->click();
+        QCOMPARE(f.form.urlList().texts(), QStringList{"http://b.org"});
+        QVERIFY(!f.form.cyDeleteChecked->isEnabled());
+        QVERIFY(f.form.cyValidateCheckedURL->isEnabled());
     }
 
     void sortAfterCaptureClearsTicks()

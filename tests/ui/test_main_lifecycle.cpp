@@ -7,6 +7,7 @@
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,6 +112,40 @@ private slots:
         QVERIFY(!f.form.ListModified);
         QCOMPARE(f.form.Memo1->toPlainText(), kNoPreviousURL);
         QVERIFY(!f.form.StartingUp);
+    }
+
+    // A list or history that start-up refused may still be the user's data.
+    void filesRefusedAtStartUpAreNotSavedOverOnLeaving()
+    {
+        FakeServices fake;
+        writeFile(fake.paths.preferencesFile(), "[Captured History]\r\nSave on exiting the software=1\r\nLoad at startup=1\r\n");
+        const QByteArray list("http://kept.example/\r\n\0binary\r\n", 30);
+        const QByteArray history("\"Date of entry\"\r\n\0,,,,,,\r\n", 27);
+        writeFile(fake.paths.defaultListFile(), list);
+        writeFile(fake.paths.historyFile(), history);
+        TForm1 form(fake.services);
+        form.FormCreate();
+        TForm5 form5(fake.services, form);
+        form.Form5 = &form5;
+        QTRY_VERIFY(!form5.isBusy());
+        form.show();
+        QCOMPARE(fake.dialogs.messages.size(), 2);
+        QVERIFY(fake.dialogs.messages[1].text.contains(QStringLiteral("kept as it is")));
+
+        form.urlList().append(QStringLiteral("http://captured.example/"));
+        form.ListModified = true;
+        fake.dialogs.answers.enqueue(Answer::Yes);
+        form.cyAdvSpeedButton1Click();
+        QVERIFY(form.isVisible());
+        QCOMPARE(fake.dialogs.messages.size(), 4);
+        QVERIFY(fake.dialogs.messages[3].text.endsWith(
+            QStringLiteral("kept as it is.\r\nThe URL list has not been saved. Exiting software aborted.")));
+
+        form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(fake.dialogs.messages.size(), 4);
+        QCOMPARE(fileBytes(fake.paths.defaultListFile()), list);
+        QCOMPARE(fileBytes(fake.paths.historyFile()), history);
     }
 
     void nothingIsCapturedBeforeTheLastStep()

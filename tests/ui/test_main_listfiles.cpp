@@ -3,11 +3,13 @@
 #include "core/UrlListModel.h"
 
 #include "FakeServices.h"
+#include "FileSizeLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QCoroTask>
@@ -567,6 +569,45 @@ private slots:
         QCOMPARE(f.form.ExitConfirmed, closed && modified);
         QCOMPARE(f.bytes(f.defaultList()), written ? QByteArray("http://b.org\r\nhttp://a.org\r\n") : QByteArray("<missing>"));
         QCOMPARE(f.list(), (QStringList{"http://b.org", "http://a.org"}));
+    }
+
+    // The disk fills up after the files were first written.
+    void aFullDiskSaveSaysSoAndKeepsTheOldFiles()
+    {
+        Fixture f(true);
+        const QByteArray list = f.bytes(f.defaultList());
+        const QString ini = f.fake.paths.preferencesFile();
+        f.write(ini, "[Mine]\r\nkept=1\r\n");
+        f.form.show();
+        QStringList urls;
+        for (int i = 0; i < 300; ++i)
+            urls << QStringLiteral("http://example.org/%1").arg(i, 12, 10, QLatin1Char('0'));
+        f.setList(urls);
+        // Long enough that the preferences outgrow the disk too.
+        f.form.Edit1->setText(QString(8192, u'h'));
+
+        FileSizeLimit disk(4096);
+        if (!disk.active())
+            QSKIP("this system does not let a process limit its file size");
+        f.form.cySaveList->click();
+        // Written in the background.
+        QTRY_COMPARE(f.messages(), QStringList{osError(EFBIG)});
+        QCOMPARE(f.form.listState(), QStringLiteral("Modified"));
+        QVERIFY(f.form.ListModified);
+
+        f.form.cySaveOptions->click();
+        QCOMPARE(f.messages().last(), QStringLiteral("Unable to modify the preference file."));
+
+        f.answer(Answer::Yes);
+        f.form.cyAdvSpeedButton1->click();
+        QTRY_COMPARE(f.messages().mid(2), (QStringList{QStringLiteral("The URL list has not been saved yet. Save this list and exit?"),
+                                                   QStringLiteral("The URL list has not been saved. Exiting software aborted.")}));
+        QVERIFY(f.form.isVisible());
+        QVERIFY(!f.form.ExitConfirmed);
+
+        QCOMPARE(f.bytes(f.defaultList()), list);
+        QCOMPARE(f.bytes(ini), QByteArray("[Mine]\r\nkept=1\r\n"));
+        QCOMPARE(f.list(), urls);
     }
 
     void exitToTrayMinimises()

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -259,9 +261,9 @@ private slots:
         QVERIFY(f.form.CBLoadHistory->isChecked());
         QVERIFY(f.form.LoadHistoryAtStartup);
 
-        // The two choices reach their controls at the first showing only.
-        QCOMPARE(f.form.RGURLListButtons->checkedId(), 0);
-        QCOMPARE(f.form.CBBTheme->currentIndex(), 0);
+        // The two choices reach their controls at start-up, shown or not.
+        QCOMPARE(f.form.RGURLListButtons->checkedId(), 1);
+        QCOMPARE(f.form.CBBTheme->currentIndex(), 3);
         QVERIFY(f.form.RestoringOptions);
         f.form.FormShow();
         QCOMPARE(f.form.RGURLListButtons->checkedId(), 1);
@@ -301,13 +303,43 @@ private slots:
         QCOMPARE(f.form.size(), QSize(717, 436));
     }
 
-    void aThemeOutsideTheListSelectsNone()
+    // Nothing the controls cannot show is taken, and nothing the program would not
+    // accept is written back.
+    void valuesOutOfRangeReadAsDefaultsOrFitTheScreen()
     {
         Fixture f;
-        writeFile(f.ini(), "[Skin theme]\r\nSkin theme choice=9\r\n");
+        writeFile(f.ini(), "[Clipboard]\r\nClipboard capture URL and Valid List=7\r\n"
+                           "[Skin theme]\r\nSkin theme choice=9\r\n"
+                           "[Placement]\r\nTop=0\r\nLeft=0\r\nWidth=16384\r\nHeight=16384\r\n");
         f.start();
-        QCOMPARE(f.form.ThemeChoice, 9);
-        QCOMPARE(f.form.CBBTheme->currentIndex(), -1);
+        QCOMPARE(f.form.ThemeChoice, 0);
+        QCOMPARE(f.form.CBBTheme->currentIndex(), 0);
+        QCOMPARE(f.form.RGURLListButtons->checkedId(), 0);
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(f.form.width() <= screen.width());
+        QVERIFY(f.form.height() <= screen.height());
+        const QStringList saved = f.saved();
+        QVERIFY(saved.contains(QStringLiteral("Skin theme choice=0")));
+        QVERIFY(saved.contains(QStringLiteral("Clipboard capture URL and Valid List=0")));
+        QVERIFY(saved.contains(QStringLiteral("Width=%1").arg(f.form.width())));
+    }
+
+    // Started minimised and left through the tray without the window ever shown.
+    void storedChoicesSurviveAStartThatNeverShowsTheWindow()
+    {
+        Fixture f;
+        writeFile(f.ini(), "[Clipboard]\r\nClipboard capture URL and Valid List=1\r\n"
+                           "[Options settings]\r\nSave options on exiting the software=1\r\n"
+                           "[Skin theme]\r\nSkin theme choice=3\r\n"
+                           "[Window Minimize]\r\nSystem Tray=1\r\n"
+                           "[Context Menu Pop]\r\nStart application minimised=1\r\n");
+        f.form.trayAvailable = [] { return true; };
+        f.form.FormCreate();
+        QVERIFY(!f.form.isVisible());
+        f.form.Exit1Click();
+        const QStringList saved = iniLines(f.ini());
+        QVERIFY(saved.contains(QStringLiteral("Skin theme choice=3")));
+        QVERIFY(saved.contains(QStringLiteral("Clipboard capture URL and Valid List=1")));
     }
 
     void aReadOnlyFileIsReportedAndKept()

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
+
+#include <cstdio>
 
 namespace quorvane {
 
@@ -69,8 +73,29 @@ QString qtFilter(const QString &filter)
     return description.trimmed() + QStringLiteral(" (") + pattern + u')';
 }
 
-std::optional<FileChoice> runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+// Folders, to get around, and the files that may be run.
+class ExecutablesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+};
+
+} // namespace
+
+std::optional<FileChoice> QtDialogs::runFileDialog(const FileDialogRequest &request, int acceptMode)
 {
+    if (m_ending)
+        return std::nullopt;
+    const auto mode = QFileDialog::AcceptMode(acceptMode);
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -84,19 +109,43 @@ std::optional<FileChoice> runFileDialog(const FileDialogRequest &request, QFileD
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (request.executablesOnly) {
+        // The desktop's own dialog cannot take a filter model; Qt's can.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new ExecutablesOnly(&dialog));
+    }
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileChoice{dialog.selectedFiles().constFirst(),
                       int(filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
-} // namespace
+int QtDialogs::run(QDialog &dialog)
+{
+    m_open.append(&dialog);
+    const int result = dialog.exec();
+    m_open.removeAll(&dialog);
+    return result;
+}
 
 Answer QtDialogs::message(MessageKind kind, const QString &text, MessageButtons buttons)
 {
+    if (m_ending) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(titleOf(kind)), qPrintable(QString(text).replace(u'\r', u' ')));
+        return Answer::Closed;
+    }
     QMessageBox box(iconOf(kind), titleOf(kind), text, buttonsOf(buttons),
                     QApplication::activeWindow());
-    return answerOf(box.exec());
+    return answerOf(run(box));
+}
+
+void QtDialogs::endSession()
+{
+    m_ending = true;
+    for (const QPointer<QDialog> &dialog : std::as_const(m_open)) {
+        if (dialog)
+            dialog->done(-1);
+    }
 }
 
 std::optional<FileChoice> QtDialogs::saveFile(const FileDialogRequest &request)

@@ -12,7 +12,7 @@ bool QtLauncher::openWithDefault(const QUrl &address)
 
 bool QtLauncher::startProgram(const QString &program, const QString &argument)
 {
-    return QProcess::startDetached(program, {argument});
+    return QProcess::startDetached(program, argument.isEmpty() ? QStringList() : QStringList{argument});
 }
 
 } // namespace quorvane

@@ -1,0 +1,127 @@
+// The integrated browser's harvest of a large local page, with the real web engine: the
+// time from the command to the sorted list, and the longest the event loop stood still.
+#include "core/HistoryModel.h"
+#include "core/HistoryRecorder.h"
+#include "core/UrlListModel.h"
+#include "platform/BrowserEngine.h"
+#include "ui/CaptureHistory.h"
+#include "ui/WebMonitor.h"
+
+#include "HttpTestServer.h"
+#include "MainWindows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+namespace {
+
+constexpr int kLinks = 10'000;
+
+QByteArray bigPage()
+{
+    QByteArray page = "<html><body>";
+    for (int i = 0; i < kLinks; ++i)
+        page += "<a href='http://host" + QByteArray::number(i % 500) + ".example/page/" + QByteArray::number(i)
+            + "'>link</a>\n";
+    return page + "</body></html>";
+}
+
+QCoro::Task<std::optional<QString>> answerAtOnce(QString) { co_return QStringLiteral("192.0.2.1"); }
+
+// Runs the event loop until `done` holds or ten minutes pass (the harness, not the program).
+bool runUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void BM_HarvestPage(benchmark::State &state)
+{
+    HttpTestServer server;
+    server.answer("/big", HttpTestServer::html(bigPage()));
+    MainWindows windows;
+    windows.history.recorder().setLookup(answerAtOnce);
+    TFormNav nav(windows.fake.services, windows.form);
+    nav.show();
+    if (!nav.engine()) {
+        state.SkipWithError("no web engine");
+        return;
+    }
+    bool loaded = false;
+    QObject::connect(nav.engine(), &BrowserEngine::navigateComplete, [&] { loaded = true; });
+    nav.Edit1->setText(server.url("/big"));
+    nav.cyNavigate->click();
+    if (!runUntil([&] { return loaded; })) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        nav.urlList().clear();
+        windows.history.history().resetToHeader();
+        bool finished = false;
+        auto connection = QObject::connect(&nav, &TFormNav::harvestFinished, [&] { finished = true; });
+        // A timer that should fire every millisecond: the longest gap between two of its
+        // ticks is the longest time the window could not answer.
+        QElapsedTimer sinceTick;
+        qint64 stall = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            stall = std::max(stall, sinceTick.restart());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        ticker.start(1);
+        nav.cyPageCapture->click();
+        runUntil([&] { return finished; });
+        const qint64 elapsed = clock.nsecsElapsed();
+        stall = std::max(stall, sinceTick.elapsed());
+        ticker.stop();
+        QObject::disconnect(connection);
+        state.SetIterationTime(double(elapsed) / 1e9);
+        longestStall = std::max(longestStall, stall);
+        if (nav.urlList().count() != kLinks || windows.history.history().count() != kLinks + 2)
+            state.SkipWithError("the harvest is incomplete");
+    }
+    state.counters["longest_stall_ms"] = double(longestStall);
+    state.SetItemsProcessed(state.iterations() * kLinks);
+}
+BENCHMARK(BM_HarvestPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+// The browser needs an application object, so this benchmark has a main of its own.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine's sandbox refuses to run as root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace quorvane {
+
+// A plain GET that follows no redirect and never answers from a cache: the body of a
+// 2xx answer; nothing on any failure (no connection, no answer in time, an error or a
+// redirect status, a body longer than `largest` bytes, which is not read to its end).
+QCoro::Task<std::optional<QByteArray>> plainGet(QNetworkAccessManager &network, QUrl url,
+                                                std::chrono::milliseconds timeout, qint64 largest);
+
+} // namespace quorvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Drives.h"
+
+namespace quorvane {
+
+// One line of /proc/self/mountinfo.
+struct MountEntry {
+    QString device;     // "major:minor"
+    QString fsRoot;     // the folder of the file system that is mounted ("/" for all of it)
+    QString mountPoint;
+    QString fsType;
+    QString source;
+    bool deleted = false; // the mount point has been removed since
+};
+
+QList<MountEntry> parseMountInfo(const QByteArray &text);
+
+// The volumes of a Linux system, read from the mount table and /sys.
+//
+// A drive is a mounted file system that stores data: a block device (a disk, a stick, a
+// disc, a card), a network file system, or a RAM file system that a user mounted. The
+// rest of the mount table (proc, sysfs, cgroup, devpts, the overlay layers of
+// containers, snap images, the system's own tmpfs under /dev, /run, /sys and /proc) is
+// not listed. Each device is listed once, at a mount of the whole file system where
+// there is one. Types: network file systems "Remote"; tmpfs and ramfs "RAM disk";
+// iso9660, udf or an sr device "Optical"; a block device that /sys marks removable
+// "Removable", other block devices "Fixed"; other file systems "Unknown"; a mount point
+// that has been removed "No Root". An optical drive with no disc is listed by its device.
+class LinuxDrives : public Drives {
+public:
+    explicit LinuxDrives(QString mountInfoFile = QStringLiteral("/proc/self/mountinfo"),
+                         QString sysFolder = QStringLiteral("/sys"));
+
+    QString volumeRoot(const QString &path) const override;
+    DriveType driveType(const QString &root) const override;
+    QList<Volume> volumes() const override;
+    SpaceQuery spaceQuery() const override;
+
+private:
+    QList<MountEntry> mounts() const;
+    // Empty when the mount is not a drive.
+    std::optional<DriveType> typeOf(const MountEntry &mount) const;
+    bool isRemovable(const QString &device) const;
+
+    QString m_mountInfoFile;
+    QString m_sysFolder;
+};
+
+} // namespace quorvane

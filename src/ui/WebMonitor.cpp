@@ -1,0 +1,688 @@
+#include "ui/WebMonitor.h"
+
+#include "core/CaptureOrigin.h"
+#include "core/PreferencesFile.h"
+#include "core/SortURLList.h"
+#include "core/UrlListModel.h"
+#include "platform/AppPaths.h"
+#include "platform/BrowserEngine.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "ui/Hints.h"
+#include "ui/Main.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/PictureButton.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCollator>
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QEvent>
+#include <QFuture>
+#include <QGuiApplication>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPromise>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace quorvane {
+
+namespace {
+
+const QString kPlacement = QStringLiteral("WB Placement");
+// Links recorded in the history per turn of the event loop during a harvest.
+constexpr int kRecordBatch = 500;
+
+// Gives every item the list's horizontal extent as its width, so the view scrolls
+// sideways as far as the widest text (the list uses uniform item sizes).
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int extent = 25;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {extent, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
+
+void giveHint(QWidget *control, const QString &hint)
+{
+    setHint(control, hint);
+    control->setAccessibleName(longHint(hint));
+}
+
+// The width of the widest text with an "x" appended. Measuring every text of a long list
+// would hold the window still; the sum of each character's advance comes within a pixel
+// or two of the real width at a fraction of the cost, so only the texts that are widest
+// by that sum are measured.
+int widestText(const QStringList &texts, const QFont &font)
+{
+    constexpr size_t kMeasured = 64;
+    const QFontMetrics metrics(font);
+    std::array<int, 128> ascii{};
+    for (int c = 0; c < 128; ++c)
+        ascii[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    QHash<char16_t, int> others;
+    auto estimate = [&](const QString &text) {
+        int width = 0;
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                width += ascii[c.unicode()];
+                continue;
+            }
+            auto known = others.find(c.unicode());
+            if (known == others.end())
+                known = others.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    };
+    std::vector<std::pair<int, qsizetype>> estimates;
+    estimates.reserve(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        estimates.emplace_back(estimate(texts[i]), i);
+    const size_t measured = std::min(kMeasured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(measured), estimates.end(),
+                      std::greater<>());
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(texts[estimates[i].second] + u'x'));
+    return widest;
+}
+
+// The page's links, delivered through the event loop.
+QFuture<PageLinks> readLinks(BrowserEngine &engine, bool allFrames)
+{
+    auto promise = std::make_shared<QPromise<PageLinks>>();
+    QFuture<PageLinks> future = promise->future();
+    promise->start();
+    engine.readLinks(allFrames, [promise](PageLinks links) {
+        promise->addResult(std::move(links));
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace
+
+TFormNav::TFormNav(Services &services, TForm1 &mainWindow, QWidget *parent)
+    : QWidget(parent), m_services(services), m_main(mainWindow), m_urlList(new UrlListModel(this))
+{
+    setObjectName(QStringLiteral("TFormNav"));
+    setWindowTitle(QStringLiteral("Quorvane integrated browser"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/browser.svg")));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The design's client area; the smallest window of 800 x 594 is this client area
+    // inside its frame.
+    resize(784, 555);
+    setMinimumSize(784, 555);
+
+    SBMain = new PanelStatusBar({{65, QStringLiteral("URL Count:"), true}, {60, QStringLiteral("0")}, {50, QString()}},
+                                this);
+    SBMain->setObjectName(QStringLiteral("SBMain"));
+    SBMain->setFixedHeight(19 + 4);
+    giveHint(SBMain, QStringLiteral(
+        "|Status bar. Show the URL count of the list; other various information when some action are performed."));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("URL page capture"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet1->setAccessibleName(QStringLiteral("URL page capture"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("URL page capture"));
+
+    buildToolbar();
+    buildListPanel();
+    buildBrowserPanel();
+    buildContextMenu();
+
+    HintPanel = new QLabel(QStringLiteral("HintPanel"), TabSheet1);
+    HintPanel->setObjectName(QStringLiteral("HintPanel"));
+    HintPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    HintPanel->setFixedHeight(41);
+    HintPanel->setWordWrap(true);
+    giveHint(HintPanel, QStringLiteral("|Here appears all the hints. Hover over a list, button, ... to display a hint about it"));
+    routeHints(this, HintPanel);
+
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(2);
+    middle->addWidget(Panel1);
+    middle->addWidget(Panel2, 1);
+    auto *page = new QVBoxLayout(TabSheet1);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(2);
+    page->addWidget(Panel4);
+    page->addLayout(middle, 1);
+    page->addWidget(HintPanel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(SBMain);
+
+    connect(cyCheckAll, &QToolButton::clicked, this, &TFormNav::cyCheckAllClick);
+    connect(cyUncheckAll, &QToolButton::clicked, this, &TFormNav::cyUncheckAllClick);
+    connect(cyDelete, &QToolButton::clicked, this, &TFormNav::cyDeleteClick);
+    connect(cyPageCapture, &QToolButton::clicked, this, [this] { cyPageCaptureClick(); });
+    connect(cyAllPageCapture, &QToolButton::clicked, this, [this] { cyAllPageCaptureClick(); });
+    connect(cyAdvSpeedButton3, &QToolButton::clicked, this, &TFormNav::cyAdvSpeedButton3Click);
+    connect(cyStop, &QToolButton::clicked, this, &TFormNav::cyStopClick);
+    connect(cyRefresh, &QToolButton::clicked, this, &TFormNav::cyRefreshClick);
+    connect(cyNavBack, &QToolButton::clicked, this, &TFormNav::cyNavBackClick);
+    connect(cyNavForward, &QToolButton::clicked, this, &TFormNav::cyNavForwardClick);
+    connect(cyNavigate, &QToolButton::clicked, this, &TFormNav::cyNavigateClick);
+    connect(Edit1, &QLineEdit::returnPressed, cyNavigate, &QToolButton::click);
+    connect(TBResize, &QSlider::valueChanged, this, &TFormNav::TBResizeChange);
+    connect(CheckListBoxURL, &QListView::doubleClicked, this, &TFormNav::CheckListBoxURLDblClick);
+    connect(m_urlList, &UrlListModel::checksChanged, this, &TFormNav::CheckListBoxURLClickCheck);
+    // The list's sorted mode puts new items in their place once the change is over.
+    connect(m_urlList, &QAbstractItemModel::rowsInserted, this, &TFormNav::keepSortedOrder, Qt::QueuedConnection);
+    connect(m_urlList, &QAbstractItemModel::modelReset, this, &TFormNav::keepSortedOrder, Qt::QueuedConnection);
+
+    FormCreate();
+}
+
+TFormNav::~TFormNav() = default;
+
+void TFormNav::buildToolbar()
+{
+    Panel4 = new QWidget(TabSheet1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setAccessibleName(QStringLiteral("Browser tool bar"));
+    Panel4->setFixedHeight(72);
+    PictureToolbar tools(Panel4, 48);
+    tools.add(cyCheckAll, "cyCheckAll", "tickall", QStringLiteral("|Tick all the items in the URL list"));
+    tools.add(cyUncheckAll, "cyUncheckAll", "untickall", QStringLiteral("|Untick all the items in the URL list"));
+    tools.add(cyDelete, "cyDelete", "deleteticked", QStringLiteral("|Delete all ticked item from the URL list"));
+    tools.add(cyValidateURL, "cyValidateURL", "validate", QString());
+    tools.add(cyAdvSpeedButton1, "cyAdvSpeedButton1", "saveas",
+        QStringLiteral("|Save the list as: Text, HTML document, List or any type of document in the folder of your choice."));
+    tools.add(cyAdvSpeedButton2, "cyAdvSpeedButton2", "open", QStringLiteral("|Open a previous saved list"));
+    tools.addStretch();
+    tools.add(cyPageCapture, "cyPageCapture", "capturepage",
+        QStringLiteral("|Grab all URL from one single page (single frame) of the integrated browser"));
+    tools.add(cyAllPageCapture, "cyAllPageCapture", "captureframes",
+        QStringLiteral("|Grab all URL from one single page (multi frame) of the integrated browser"));
+    tools.add(cyAdvSpeedButton3, "cyAdvSpeedButton3", "home",
+        QStringLiteral("|Navigate to the home page defined into the software option."));
+    tools.add(cyStop, "cyStop", "stop", QStringLiteral("|Stop the current navigation of the integrated browser"));
+    tools.add(cyRefresh, "cyRefresh", "reload", QStringLiteral("|Refresh the loaded page of the integrated browser"));
+    tools.add(cyNavBack, "cyNavBack", "back", QStringLiteral("|Navigate one page backward"));
+    tools.add(cyNavForward, "cyNavForward", "forward", QStringLiteral("|Navigate one page forward"));
+    tools.add(cyNavigate, "cyNavigate", "navigate", QStringLiteral("|Navigate to the URL of the address bar"));
+    for (QToolButton *button : {cyDelete, cyValidateURL, cyPageCapture, cyAllPageCapture, cyStop, cyRefresh,
+                                cyNavBack, cyNavForward})
+        button->setEnabled(false);
+}
+
+void TFormNav::buildListPanel()
+{
+    Panel1 = new QWidget(TabSheet1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("Browser URL list"));
+    Panel1->setFixedWidth(249);
+
+    CheckListBoxURL = new QListView(Panel1);
+    CheckListBoxURL->setObjectName(QStringLiteral("CheckListBoxURL"));
+    giveHint(CheckListBoxURL, QStringLiteral("|Captured URL list. Double click an item to navigate to this URL with the "
+                                             "browser or display a message showing the URL. Right click for context menu"));
+    CheckListBoxURL->setModel(m_urlList);
+    CheckListBoxURL->setUniformItemSizes(true);
+    CheckListBoxURL->setItemDelegate(new ExtentDelegate(CheckListBoxURL));
+    CheckListBoxURL->setSelectionMode(QAbstractItemView::SingleSelection);
+    CheckListBoxURL->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CheckListBoxURL->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    Panel3 = new QWidget(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setAccessibleName(QStringLiteral("List width"));
+    Panel3->setFixedHeight(53);
+    TBResize = new QSlider(Qt::Horizontal, Panel3);
+    TBResize->setObjectName(QStringLiteral("TBResize"));
+    giveHint(TBResize,
+             QStringLiteral("|Slide to the left/right to increase/decrease the width of the captured URL list above"));
+    TBResize->setSingleStep(10);
+    TBResize->setPageStep(10);
+    TBResize->setTickPosition(QSlider::TicksAbove);
+    TBResize->setRange(0, 10);
+    auto *bar = new QVBoxLayout(Panel3);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->addWidget(TBResize);
+
+    auto *layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CheckListBoxURL, 1);
+    layout->addWidget(Panel3);
+}
+
+void TFormNav::buildBrowserPanel()
+{
+    Panel2 = new QWidget(TabSheet1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAccessibleName(QStringLiteral("Web page"));
+
+    Edit1 = new QLineEdit(Panel2);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    giveHint(Edit1, QStringLiteral("|Address bar. Input here a valid web address. Or type what you want to search "
+                                   "(e.g. latest version of Quorvane)"));
+
+    WebBrowser1 = new QWidget(Panel2);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    giveHint(WebBrowser1, QStringLiteral(
+        "|Integrated web browser. Display the result of navigation. Right click for the context menu."));
+    auto *view = new QVBoxLayout(WebBrowser1);
+    view->setContentsMargins(0, 0, 0, 0);
+
+    SBNav = new QStatusBar(Panel2);
+    SBNav->setObjectName(QStringLiteral("SBNav"));
+    SBNav->setSizeGripEnabled(false);
+    giveHint(SBNav, QStringLiteral("|Integrated web browser navigation status"));
+
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Edit1);
+    layout->addWidget(WebBrowser1, 1);
+    layout->addWidget(SBNav);
+}
+
+void TFormNav::buildContextMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Sortedlist1 = PopupMenu1->addAction(QStringLiteral("Sorted list"));
+    Sortedlist1->setObjectName(QStringLiteral("Sortedlist1"));
+    Sortedlist1->setCheckable(true);
+    Sortedlist1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    PopupMenu1->addSeparator();
+    Clearlist1 = PopupMenu1->addAction(QStringLiteral("Clear list"));
+    Clearlist1->setObjectName(QStringLiteral("Clearlist1"));
+    Clearlist1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    Clearlist1->setStatusTip(QStringLiteral("Delete the content of the list without prompt message"));
+    Deleteselected1 = PopupMenu1->addAction(QStringLiteral("Delete selected"));
+    Deleteselected1->setObjectName(QStringLiteral("Deleteselected1"));
+    Deleteselected1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    // The shortcuts act on the list while it has the focus.
+    for (QAction *action : {Sortedlist1, Clearlist1, Deleteselected1}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        CheckListBoxURL->addAction(action);
+    }
+    connect(Sortedlist1, &QAction::triggered, this, &TFormNav::Sortedlist1Click);
+    connect(Clearlist1, &QAction::triggered, this, &TFormNav::Clearlist1Click);
+    connect(Deleteselected1, &QAction::triggered, this, &TFormNav::Deleteselected1Click);
+    CheckListBoxURL->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CheckListBoxURL, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(CheckListBoxURL->viewport()->mapToGlobal(at)); });
+}
+
+void TFormNav::FormCreate()
+{
+    TBResize->setMaximum(width());
+    // The list can be widened but never made narrower than it is now.
+    TBResize->setMinimum(Panel1->width());
+    copyValidateHint();
+    LoadINIFile();
+}
+
+void TFormNav::LoadINIFile()
+{
+    PreferencesFile ini(m_services.paths.preferencesFile());
+    ini.load();
+    // Each value applies as soon as it is read; an absurd size is cut to what a screen
+    // can hold.
+    move(x(), ini.readInt(kPlacement, QStringLiteral("Top"), y()));
+    move(ini.readInt(kPlacement, QStringLiteral("Left"), x()), y());
+    resize(std::min(ini.readInt(kPlacement, QStringLiteral("Width"), width()), 16384), height());
+    resize(width(), std::min(ini.readInt(kPlacement, QStringLiteral("Height"), height()), 16384));
+    Edit1->setText(QStringLiteral("about:blank"));
+}
+
+void TFormNav::copyValidateHint()
+{
+    giveHint(cyValidateURL, m_main.cyValidateCheckedURL->property("hint").toString());
+}
+
+void TFormNav::FormActivate() { copyValidateHint(); }
+
+void TFormNav::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormNav::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    centreOnDesktop();
+    createEngine();
+}
+
+void TFormNav::centreOnDesktop()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(std::max(desktop.x(), desktop.x() + (desktop.width() - frame.width()) / 2),
+         std::max(desktop.y(), desktop.y() + (desktop.height() - frame.height()) / 2));
+}
+
+void TFormNav::createEngine()
+{
+    QString error;
+    m_engine = createBrowserEngine(WebBrowser1, &error);
+    if (!m_engine) {
+        SBNav->showMessage(QStringLiteral("The web engine cannot be started: ") + error);
+        return;
+    }
+    QWidget *view = m_engine->view();
+    view->setObjectName(QStringLiteral("WebBrowser1View"));
+    giveHint(view, WebBrowser1->property("hint").toString());
+    WebBrowser1->layout()->addWidget(view);
+    connect(m_engine, &BrowserEngine::beforeNavigate, this, &TFormNav::WebBrowser1BeforeNavigate2);
+    connect(m_engine, &BrowserEngine::navigateComplete, this, &TFormNav::WebBrowser1NavigateComplete2);
+    connect(m_engine, &BrowserEngine::navigateError, this, &TFormNav::WebBrowser1NavigateError);
+    connect(m_engine, &BrowserEngine::commandStateChange, this, &TFormNav::WebBrowser1CommandStateChange);
+    // The mail address goes to the system's mail program.
+    connect(m_engine, &BrowserEngine::mailRequested, this,
+            [this](const QUrl &address) { m_services.launcher.openWithDefault(address); });
+    m_engine->newWindow = [this] { return WebBrowser1NewWindow2(); };
+}
+
+// --- Navigation ---
+
+void TFormNav::cyNavigateClick()
+{
+    if (m_engine)
+        m_engine->navigate(Edit1->text());
+}
+
+void TFormNav::cyAdvSpeedButton3Click()
+{
+    if (m_engine)
+        m_engine->navigateNew(m_main.Edit1->text());
+}
+
+void TFormNav::cyNavBackClick()
+{
+    if (m_engine)
+        m_engine->goBack();
+}
+
+void TFormNav::cyNavForwardClick()
+{
+    if (m_engine)
+        m_engine->goForward();
+}
+
+void TFormNav::cyRefreshClick()
+{
+    if (m_engine)
+        m_engine->refresh();
+}
+
+void TFormNav::cyStopClick()
+{
+    if (m_engine)
+        m_engine->stop();
+    SBNav->showMessage(QStringLiteral("Navigation interrupted: ") + Edit1->text() + QStringLiteral(" ..."));
+}
+
+void TFormNav::WebBrowser1BeforeNavigate2(const QString &address)
+{
+    const QString previous = Edit1->text();
+    Edit1->setText(address);
+    SBNav->showMessage(QStringLiteral("Navigating to: ") + address + QStringLiteral(" ..."));
+    cyStop->setEnabled(true);
+    cyPageCapture->setEnabled(true);
+    cyAllPageCapture->setEnabled(true);
+    if (Edit1->text().left(7).toUpper() == QLatin1String("MAILTO:")) {
+        cyStop->setEnabled(false);
+        Edit1->setText(previous);
+        SBNav->showMessage(previous);
+    }
+}
+
+void TFormNav::WebBrowser1NavigateComplete2(const QString &address)
+{
+    SBNav->showMessage(address);
+    cyRefresh->setEnabled(true);
+    cyStop->setEnabled(false);
+}
+
+void TFormNav::WebBrowser1NavigateError(const QString &address)
+{
+    SBNav->showMessage(QStringLiteral("Error while navigating to: ") + address);
+    cyStop->setEnabled(false);
+}
+
+void TFormNav::WebBrowser1CommandStateChange(int command, bool enabled)
+{
+    if (command == BrowserEngine::Forward)
+        cyNavForward->setEnabled(enabled);
+    else if (command == BrowserEngine::Back)
+        cyNavBack->setEnabled(enabled);
+}
+
+BrowserEngine *TFormNav::WebBrowser1NewWindow2()
+{
+    TFormNav &first = firstWindow();
+    auto popup = std::make_unique<TFormNav>(m_services, m_main);
+    popup->m_opener = &first;
+    popup->show();
+    BrowserEngine *engine = popup->m_engine;
+    first.m_popups.push_back(std::move(popup));
+    return engine;
+}
+
+TFormNav &TFormNav::firstWindow() { return m_opener ? *m_opener : *this; }
+
+void TFormNav::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The list may not grow wider than the window less a margin; lowering the maximum
+    // moves the track bar and so narrows the list.
+    const int maximum = width() - 10;
+    if (maximum >= TBResize->minimum())
+        TBResize->setMaximum(maximum);
+}
+
+void TFormNav::TBResizeChange() { Panel1->setFixedWidth(TBResize->value()); }
+
+// --- Link harvesting ---
+
+QCoro::Task<> TFormNav::cyPageCaptureClick()
+{
+    if (!m_engine)
+        co_return;
+    QPointer<TFormNav> self(this);
+    const PageLinks page = co_await readLinks(*m_engine, false);
+    if (!self)
+        co_return;
+    const bool whole = page.error.isEmpty();
+    if (!co_await takeLinks(page.links, whole))
+        co_return;
+    if (!whole)
+        m_services.dialogs.message(MessageKind::Error, page.error, MessageButtons::OK);
+    emit harvestFinished();
+}
+
+QCoro::Task<> TFormNav::cyAllPageCaptureClick()
+{
+    if (!m_engine)
+        co_return;
+    QPointer<TFormNav> self(this);
+    const PageLinks page = co_await readLinks(*m_engine, true);
+    if (!self)
+        co_return;
+    // A document that may not be read ends the walk silently; what came before stays.
+    if (!co_await takeLinks(page.links, page.error.isEmpty()))
+        co_return;
+    emit harvestFinished();
+}
+
+QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
+{
+    QPointer<TFormNav> self(this);
+    // One change of the list for the whole page; the records follow in batches, with the
+    // event loop running between them.
+    m_urlList->append(links);
+    for (qsizetype done = 0; done < links.size();) {
+        const qsizetype end = std::min(links.size(), done + kRecordBatch);
+        for (; done < end; ++done)
+            m_main.AddHistoryRecord(links[done], CaptureOrigin::Browser);
+        if (done < links.size()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return false;
+        }
+    }
+    if (sortAfter) {
+        SortURLList(*m_urlList);
+        HorScrollBar();
+        refreshListState();
+    } else {
+        // The count follows every change of the list, also of a harvest cut short.
+        SBMain->setPanelText(1, QString::number(m_urlList->count()));
+    }
+    co_return true;
+}
+
+void TFormNav::HorScrollBar()
+{
+    auto *delegate = static_cast<ExtentDelegate *>(CheckListBoxURL->itemDelegate());
+    delegate->extent = widestText(m_urlList->texts(), CheckListBoxURL->font()) + 25;
+    // The view measures its items again.
+    CheckListBoxURL->reset();
+}
+
+int TFormNav::horizontalExtent() const
+{
+    return static_cast<const ExtentDelegate *>(CheckListBoxURL->itemDelegate())->extent;
+}
+
+// --- The list ---
+
+void TFormNav::refreshListState()
+{
+    const bool ticked = m_urlList->checkedCount() > 0;
+    cyDelete->setEnabled(ticked);
+    cyValidateURL->setEnabled(ticked);
+    SBMain->setPanelText(1, QString::number(m_urlList->count()));
+}
+
+void TFormNav::cyCheckAllClick()
+{
+    if (m_urlList->isEmpty())
+        return;
+    m_urlList->setAllChecked(true);
+    refreshListState();
+}
+
+void TFormNav::cyUncheckAllClick()
+{
+    m_urlList->setAllChecked(false);
+    refreshListState();
+}
+
+void TFormNav::cyDeleteClick()
+{
+    m_urlList->removeChecked();
+    refreshListState();
+}
+
+void TFormNav::CheckListBoxURLClickCheck()
+{
+    const bool ticked = m_urlList->checkedCount() > 0;
+    cyDelete->setEnabled(ticked);
+    cyValidateURL->setEnabled(ticked);
+}
+
+void TFormNav::CheckListBoxURLDblClick()
+{
+    const QModelIndex current = CheckListBoxURL->currentIndex();
+    if (!current.isValid() || !CheckListBoxURL->selectionModel()->isSelected(current))
+        return;
+    const QString address = m_urlList->text(current.row());
+    // Unlike the main window's, the first choice opens the address here, not in the
+    // chosen browser.
+    if (m_main.RGURLListButtons->checkedId() == 1) {
+        m_services.dialogs.message(MessageKind::Information, address, MessageButtons::OK);
+        return;
+    }
+    Edit1->setText(address);
+    cyNavigate->click();
+}
+
+void TFormNav::Sortedlist1Click()
+{
+    m_sorted = Sortedlist1->isChecked();
+    keepSortedOrder();
+}
+
+void TFormNav::keepSortedOrder()
+{
+    if (!m_sorted || m_urlList->count() < 2)
+        return;
+    QCollator collator(collationLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<int> order(size_t(m_urlList->count()));
+    std::iota(order.begin(), order.end(), 0);
+    auto less = [&](int a, int b) { return collator.compare(m_urlList->text(a), m_urlList->text(b)) < 0; };
+    if (std::is_sorted(order.begin(), order.end(), less))
+        return;
+    // Duplicates and tick marks stay; only the order changes.
+    std::stable_sort(order.begin(), order.end(), less);
+    QStringList texts;
+    std::vector<int> ticked;
+    texts.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) {
+        texts.append(m_urlList->text(order[i]));
+        if (m_urlList->isChecked(order[i]))
+            ticked.push_back(int(i));
+    }
+    m_urlList->replaceAll(texts);
+    for (int row : ticked)
+        m_urlList->setChecked(row, true);
+}
+
+void TFormNav::Clearlist1Click()
+{
+    m_urlList->clear();
+    refreshListState();
+}
+
+void TFormNav::Deleteselected1Click()
+{
+    const QModelIndex current = CheckListBoxURL->currentIndex();
+    if (!current.isValid() || !CheckListBoxURL->selectionModel()->isSelected(current))
+        return;
+    m_urlList->removeRows(current.row(), 1);
+    refreshListState();
+}
+
+} // namespace quorvane

@@ -1,0 +1,51 @@
+// Copies as a password manager does: an ordinary address, then a marked secret a few
+// milliseconds later, in pairs; then one last ordinary address, kept on the clipboard
+// until another program copies something.
+// Usage: copier <address base> <pairs> <gap in ms> <last address>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+
+namespace {
+
+void copy(const QString &text, bool secret)
+{
+    auto *mime = new QMimeData;
+    mime->setText(text);
+    if (secret)
+        mime->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return 2;
+    const QString base = args[1];
+    const int pairs = args[2].toInt();
+    const int gap = args[3].toInt();
+    const QString last = args[4];
+    int pair = 0;
+    QTimer next;
+    next.setInterval(60);
+    QObject::connect(&next, &QTimer::timeout, [&] {
+        if (pair == pairs) {
+            next.stop();
+            copy(last, false);
+            // Served until another program takes the clipboard, or a while.
+            QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &app, &QCoreApplication::quit);
+            QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+            return;
+        }
+        copy(base + QStringLiteral("/ordinary-%1").arg(pair), false);
+        QTimer::singleShot(gap, [base, pair] { copy(base + QStringLiteral("/secret-%1").arg(pair), true); });
+        ++pair;
+    });
+    next.start();
+    return app.exec();
+}

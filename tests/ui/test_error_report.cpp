@@ -1,0 +1,41 @@
+// An error that escapes an event handler is shown, and the program goes on.
+#include "ui/ErrorReport.h"
+
+#include "FakeDialogs.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace quorvane;
+using namespace quorvane::test;
+
+class TestErrorReport : public QObject {
+    Q_OBJECT
+private slots:
+    void anEscapedErrorIsShownAndTheProgramGoesOn()
+    {
+        FakeDialogs dialogs;
+        static_cast<ReportingApplication *>(qApp)->setDialogs(&dialogs);
+        QTimer::singleShot(0, [] { throw std::runtime_error("Disk not ready."); });
+        QTRY_COMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].kind, MessageKind::Error);
+        QCOMPARE(dialogs.messages[0].text, QStringLiteral("Disk not ready."));
+        QCOMPARE(dialogs.messages[0].buttons, MessageButtons::OK);
+
+        bool stillRunning = false;
+        QTimer::singleShot(0, [&stillRunning] { stillRunning = true; });
+        QTRY_VERIFY(stillRunning);
+        static_cast<ReportingApplication *>(qApp)->setDialogs(nullptr);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    ReportingApplication app(argc, argv);
+    TestErrorReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_error_report.moc"
