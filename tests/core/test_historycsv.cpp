@@ -318,6 +318,29 @@ private slots:
         }
     }
 
+    // A save writes a copy of the table while captures, lookups and edits go on: the
+    // copy must keep every cell as it was, however the texts are stored.
+    void aCopyOfTheTableKeepsItsCellsWhileTheTableChanges()
+    {
+        HistoryTable table({historyHeaderTexts(), row({"13/12/2024", "1:00", "http://a.org/", "Clipboard", "Yes", "a.org", "1.1.1.1"})});
+        const HistoryTable copy = table;
+        const QStringList before = cellsOf(copy);
+        table.setCell(1, ColIP, QStringLiteral("2.2.2.2"));
+        table.setCell(1, ColURL, QString(300000, u'x'));
+        for (int i = 0; i < 20000; ++i)
+            table.appendRow(row({"13/12/2024", QString::number(i), QStringLiteral("http://h%1.org/").arg(i), "Clipboard"}));
+        table.appendRows(copy, 1, 2);
+        QCOMPARE(cellsOf(copy), before);
+        QCOMPARE(table.rowCount(), 3);
+        QCOMPARE(table.cell(1, ColIP), QStringLiteral("2.2.2.2"));
+        QCOMPARE(table.row(2), copy.row(1));
+        // Repeated texts and an edit back to an earlier text read back exactly.
+        table.setCell(2, ColIP, QStringLiteral("2.2.2.2"));
+        table.setCell(1, ColIP, QStringLiteral("1.1.1.1"));
+        QCOMPARE(table.cell(1, ColIP), QStringLiteral("1.1.1.1"));
+        QCOMPARE(table.cell(2, ColIP), QStringLiteral("2.2.2.2"));
+    }
+
     void recordsFillTheEmptyRowAndKeepTheirIdentity()
     {
         HistoryModel model;
