@@ -46,6 +46,19 @@ double residentMiB()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+// The highest resident size so far.
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // The longest lateness of a 1 ms timer while it runs.
 class StallProbe {
 public:
@@ -187,7 +200,8 @@ int main(int argc, char *argv[])
         report("start-up with the history (windows up, load running)",
                probe.run([&] { program.start(); }, [&] { return true; }));
         report("start-up history load to the end", probe.run([] {}, [&] { return program.idle(); }));
-        std::printf("%-58s %8.1f MiB (%.1f MiB before)\n", "resident with the history loaded", residentMiB(), before);
+        std::printf("%-58s %8.1f MiB (%.1f MiB before, peak %.1f MiB)\n", "resident with the history loaded",
+                    residentMiB(), before, peakResidentMiB());
         int captured = 0;
         QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
         report("first capture after loading the history",
