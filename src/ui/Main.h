@@ -162,8 +162,9 @@ public:
     void RaiseLastError(int osError);
     // Validation before a save; sets SaveCancelled when the save must not happen.
     void SaveURL();
-    // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
-    void URLSaveToHTML(const QString &fileName, int filterIndex);
+    // Builds the HTML page of the list in Memo2 (in the background): filter index 2
+    // links, 3 plain text.
+    QCoro::Task<> URLSaveToHTML(QString fileName, int filterIndex);
     // Puts a list file's texts into the list: replacing it (unsorted), or appended to it
     // and sorted. The file is read and sorted off the GUI thread. A failed read is
     // reported to the user and leaves the list as it was.

@@ -161,15 +161,22 @@ void TForm1::SaveURL()
     // Validation on save arrives with batch validation; until then every save goes on.
 }
 
-void TForm1::URLSaveToHTML(const QString &fileName, int filterIndex)
+QCoro::Task<> TForm1::URLSaveToHTML(QString fileName, int filterIndex)
 {
     HTMLListTitle.clear();
     HTMLListTitle = htmlListTitle(fileName);
     if (filterIndex != 2 && filterIndex != 3)
-        return;
-    Memo2 = htmlListPage(m_urlList->texts(), HTMLListTitle,
-                         filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
-                         creationStamp(QDateTime::currentDateTime()));
+        co_return;
+    QPointer<TForm1> self(this);
+    // A page of a million URLs takes a while to build: off the GUI thread, from the list
+    // as it is now.
+    QFuture<QStringList> building = runInThread(
+        [urls = m_urlList->texts(), title = HTMLListTitle,
+         variant = filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
+         stamp = creationStamp(QDateTime::currentDateTime())] { return htmlListPage(urls, title, variant, stamp); });
+    QStringList page = co_await building;
+    if (self)
+        Memo2 = std::move(page);
 }
 
 QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
@@ -316,11 +323,15 @@ QCoro::Task<> TForm1::cySaveListAsClick()
         co_return;
     // The chosen filter decides the format, whatever the name's extension says.
     const bool html = choice->filterIndex == 2 || choice->filterIndex == 3;
-    if (html)
-        URLSaveToHTML(choice->path, choice->filterIndex);
-    // Named values only in the awaited call: temporaries inside a co_await expression
+    // Named values only in the awaited calls: temporaries inside a co_await expression
     // are fragile with the compiler in use.
     const QString path = choice->path;
+    const int filterIndex = choice->filterIndex;
+    if (html) {
+        co_await URLSaveToHTML(path, filterIndex);
+        if (!self)
+            co_return;
+    }
     const QStringList lines = html ? Memo2 : m_urlList->texts();
     const std::optional<ListFileError> error = co_await writeListInBackground(path, lines);
     if (!self)
