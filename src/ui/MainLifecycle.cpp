@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -165,8 +166,8 @@ QCoro::Task<> TForm1::finishClosing()
 {
     QPointer<TForm1> self(this);
     // Every window goes at once; the program itself ends once the history is on disk.
-    if (Form5)
-        Form5->hide();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
     if (CBSaveHistory->isChecked() && Form5)
         co_await Form5->SaveHistory();
     if (self)
