@@ -180,6 +180,7 @@ int main(int argc, char *argv[])
         const QDir folder(QString::fromLocal8Bit(argv[2]));
         // The list as the program saves it: sorted and without duplicates.
         writeListFile(folder.filePath(QStringLiteral("list.list")), sortedURLTexts(generatedUrls(n)));
+        writeListFile(folder.filePath(QStringLiteral("unsorted.list")), generatedUrls(n));
         writeHistoryCsv(folder.filePath(QStringLiteral("history.csv")), generatedHistory(n));
         return 0;
     }
@@ -242,6 +243,13 @@ int main(int argc, char *argv[])
         report("capture after the append",
                probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://zzz.example/")); },
                          [&] { return captured == 3; }));
+        program.fake.dialogs.answers.enqueue(Answer::No);
+        program.fake.dialogs.fileChoices.enqueue(FileChoice{files.filePath(QStringLiteral("unsorted.list")), 4});
+        report("Load (overwrite) of an unsorted list file",
+               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
+        report("capture into it (sorts it first)",
+               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://aaa.example/")); },
+                         [&] { return captured == 4; }));
     }
     return 0;
 }

@@ -192,6 +192,8 @@ private:
     class ListLoad;
     // Waits until no list file is being read.
     QCoro::Task<> listReady();
+    // Sorts the list (dropping duplicates) off the GUI thread unless it is known sorted.
+    QCoro::Task<> sortListInBackground();
     // Puts texts read in the background into the list in one reset.
     void showLoadedList(QStringList texts, bool sorted, bool appended);
     int m_listLoads = 0;

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kListStatePanel = 1;
 constexpr int kMonitorPanel = 3;
+// Up to this many URLs a full sort takes no noticeable time.
+constexpr int kSortInPlace = 20000;
 
 // What a paste on the desktop gives: the text up to its first NUL character, if any.
 QString pastedText(const QString &text)
@@ -130,8 +132,12 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         AddHistoryRecord(CaptureText, CaptureOrigin::Clipboard);
         if (Showcapture->isChecked())
             showBalloon(QStringLiteral("Captured URL"), CaptureText);
-        // A list file being read would replace the list: the capture lands after it.
+        // A list file being read would replace the list: the capture lands after it. A
+        // long list that may be unsorted (a file loaded as it was) is sorted first, in
+        // the background; the text then lands where a sort after its append puts it.
         co_await listReady();
+        if (self && m_urlList->count() > kSortInPlace)
+            co_await sortListInBackground();
         if (!self)
             co_return;
         // Lands in its place in the sorted list, as an append and a full sort would put it.

@@ -220,6 +220,25 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
     co_return true;
 }
 
+QCoro::Task<> TForm1::sortListInBackground()
+{
+    QPointer<TForm1> self(this);
+    co_await listReady();
+    if (!self || m_urlList->sortedBy() == collationName(collationLocale()))
+        co_return;
+    ListLoad load(this);
+    // Handed over by pointer: the list must reach the model unshared to move into it.
+    QFuture<std::shared_ptr<QStringList>> sorting =
+        runInThread([texts = m_urlList->texts(), locale = collationLocale()] {
+            return std::make_shared<QStringList>(sortedURLTexts(texts, locale));
+        });
+    const std::shared_ptr<QStringList> sorted = co_await sorting;
+    if (!self)
+        co_return;
+    load.end();
+    showLoadedList(std::move(*sorted), true, true);
+}
+
 QCoro::Task<> TForm1::replaceFromFile(QString path)
 {
     QPointer<TForm1> self(this);
