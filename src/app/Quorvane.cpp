@@ -16,6 +16,7 @@
 #include "ui/Main.h"
 #include "ui/SetBrowser.h"
 #include "ui/Themes.h"
+#include "ui/ValidateURLResult.h"
 #include "ui/WebMonitor.h"
 #include "ui/WebUpdate.h"
 
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
     });
 
     mainWindow.FormCreate();
+    TForm2 form2(services, mainWindow);
+    mainWindow.Form2 = &form2;
     TAboutBox aboutBox(services, systemInfo);
     mainWindow.AboutBox = &aboutBox;
     LinuxDrives drives;

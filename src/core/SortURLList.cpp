@@ -100,10 +100,12 @@ QLocale collationLocale()
 
 void SortURLList(UrlListModel &list, const QLocale &locale)
 {
-    list.replaceAll(sortedURLTexts(list.texts(), locale), collationName(locale));
+    // The items themselves move, so each keeps its identity through the sort.
+    list.keepInOrder(sortedURLOrder(list.texts(), locale));
+    list.setSortedBy(collationName(locale));
 }
 
-QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale)
+std::vector<qsizetype> sortedURLOrder(const QStringList &texts, const QLocale &locale)
 {
     const qsizetype n = texts.size();
     // Keys and sorting are split over two threads for long lists; the merge of the two
@@ -133,10 +135,10 @@ QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale)
     // each spelling that differs in more than letter case survives.
     // A long run (many spellings that collate equal) is looked up by folded text, so a
     // hostile list cannot make this quadratic.
-    constexpr qsizetype kScannedRun = 16;
-    QStringList sorted;
-    sorted.reserve(n);
-    qsizetype runStart = 0;
+    constexpr size_t kScannedRun = 16;
+    std::vector<qsizetype> sorted;
+    sorted.reserve(size_t(n));
+    size_t runStart = 0;
     QSet<QString> runFolded;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
@@ -145,24 +147,32 @@ QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale)
             runFolded.clear();
         }
         const QString &text = texts[entry.index];
-        const qsizetype kept = sorted.size() - runStart;
+        const size_t kept = sorted.size() - runStart;
         bool duplicate = false;
         if (kept > kScannedRun) {
             duplicate = runFolded.contains(text.toCaseFolded());
         } else {
-            for (qsizetype k = runStart; k < sorted.size() && !duplicate; ++k)
-                duplicate = sameText(sorted[k], text);
+            for (size_t k = runStart; k < sorted.size() && !duplicate; ++k)
+                duplicate = sameText(texts[sorted[k]], text);
         }
         if (duplicate)
             continue;
         if (kept == kScannedRun) {
-            for (qsizetype k = runStart; k < sorted.size(); ++k)
-                runFolded.insert(sorted[k].toCaseFolded());
+            for (size_t k = runStart; k < sorted.size(); ++k)
+                runFolded.insert(texts[sorted[k]].toCaseFolded());
         }
         if (kept >= kScannedRun)
             runFolded.insert(text.toCaseFolded());
-        sorted.append(text);
+        sorted.push_back(entry.index);
     }
+    return sorted;
+}
+
+QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale)
+{
+    QStringList sorted;
+    for (const qsizetype row : sortedURLOrder(texts, locale))
+        sorted.append(texts[row]);
     return sorted;
 }
 

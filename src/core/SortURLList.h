@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <vector>
+
 namespace quorvane {
 
 class UrlListModel;
@@ -15,7 +17,9 @@ QLocale collationLocale();
 // duplicates (the first spelling survives); every item comes out unticked. Only letter
 // case makes two texts the same: width, superscripts and ligatures keep them apart.
 void SortURLList(UrlListModel &list, const QLocale &locale = collationLocale());
-// The texts SortURLList leaves in a list that holds `texts`; safe on any thread.
+// The rows of `texts` that SortURLList keeps, in its order; safe on any thread.
+std::vector<qsizetype> sortedURLOrder(const QStringList &texts, const QLocale &locale = collationLocale());
+// The texts SortURLList leaves in a list that holds `texts`.
 QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale = collationLocale());
 
 // Adds one text with the result of an append followed by SortURLList: when the list is

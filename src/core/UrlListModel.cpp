@@ -68,6 +68,15 @@ QStringList UrlListModel::texts() const
     return result;
 }
 
+int UrlListModel::rowOf(ItemId id, int hint) const
+{
+    if (hint >= 0 && hint < count() && m_items[size_t(hint)].id == id)
+        return hint;
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [id](const Item &item) { return item.id == id; });
+    return found == m_items.end() ? -1 : int(found - m_items.begin());
+}
+
 void UrlListModel::setChecked(int row, bool checked)
 {
     Item &item = m_items[size_t(row)];
@@ -108,7 +117,7 @@ void UrlListModel::append(const QStringList &texts)
     beginInsertRows({}, count(), count() + int(texts.size()) - 1);
     reserveMore(size_t(texts.size()));
     for (const QString &text : texts)
-        m_items.push_back({text, false});
+        m_items.push_back(newItem(text));
     endInsertRows();
 }
 
@@ -117,7 +126,7 @@ void UrlListModel::insert(int row, const QString &text)
     m_sortedBy.clear();
     beginInsertRows({}, row, row);
     reserveMore(1);
-    m_items.insert(m_items.begin() + row, Item{text, false});
+    m_items.insert(m_items.begin() + row, newItem(text));
     endInsertRows();
 }
 
@@ -129,7 +138,7 @@ void UrlListModel::replaceAll(QStringList texts, const QString &sortedBy)
     old.swap(m_items);
     m_items.reserve(size_t(texts.size()));
     for (QString &text : texts)
-        m_items.push_back({std::move(text), false});
+        m_items.push_back(newItem(std::move(text)));
     // Freeing a million texts takes longer than a window may stall: done elsewhere.
     if (old.size() > 10000)
         QThreadPool::globalInstance()->start([old = std::move(old)] {});
@@ -158,6 +167,32 @@ int UrlListModel::removeChecked(int *followRow)
     endResetModel();
     emit checksChanged();
     return removed;
+}
+
+void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks)
+{
+    const int checkedBefore = m_checkedCount;
+    std::vector<Item> kept;
+    kept.reserve(rows.size());
+    int checked = 0;
+    for (const qsizetype row : rows) {
+        Item &item = m_items[size_t(row)];
+        const bool tick = ticks == Ticks::Keep && item.checked;
+        kept.push_back({std::move(item.text), item.id, tick});
+        checked += tick;
+    }
+    beginResetModel();
+    std::vector<Item> old;
+    old.swap(m_items);
+    m_items = std::move(kept);
+    m_checkedCount = checked;
+    m_sortedBy.clear();
+    // Dropped texts of a long list are freed off the GUI thread.
+    if (old.size() > 10000)
+        QThreadPool::globalInstance()->start([old = std::move(old)] {});
+    endResetModel();
+    if (checked != checkedBefore)
+        emit checksChanged();
 }
 
 } // namespace quorvane

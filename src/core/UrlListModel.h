@@ -13,6 +13,11 @@ class UrlListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // An item's identity: stays with the item across sorts and other changes of the list,
+    // so work that awaits can find its items again. 32 bits keep an item as small as it
+    // was; an identity comes round again only after four billion more items were made.
+    using ItemId = quint32;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
@@ -25,6 +30,9 @@ public:
     bool isChecked(int row) const { return m_items[size_t(row)].checked; }
     int checkedCount() const { return m_checkedCount; }
     QStringList texts() const;
+    ItemId idAt(int row) const { return m_items[size_t(row)].id; }
+    // Row of the item, or -1 once it has gone; `hint` is where it is expected to be.
+    int rowOf(ItemId id, int hint = -1) const;
 
     void setChecked(int row, bool checked);
     void setAllChecked(bool checked);
@@ -43,6 +51,10 @@ public:
     // Removes every ticked item; returns how many went. When `followRow` names an item,
     // it is updated to that item's new row, or -1 when the item went.
     int removeChecked(int *followRow = nullptr);
+    enum class Ticks { Clear, Keep };
+    // Keeps only the items at `rows` (each row once), in that order, each with its
+    // identity and, when asked, its tick mark. The list is then not known to be sorted.
+    void keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks = Ticks::Clear);
 
 signals:
     // A tick mark changed, by the user or by a command.
@@ -51,14 +63,17 @@ signals:
 private:
     struct Item {
         QString text;
+        ItemId id = 0;
         bool checked = false;
     };
     // Room for `extra` more items, growing by doubling so that one-at-a-time additions
     // do not copy the whole list each time.
     void reserveMore(size_t extra);
+    Item newItem(QString text) { return {std::move(text), ++m_lastId, false}; }
 
     std::vector<Item> m_items;
     int m_checkedCount = 0;
+    ItemId m_lastId = 0;
     QString m_sortedBy;
 };
 

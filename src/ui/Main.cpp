@@ -32,9 +32,6 @@ namespace quorvane {
 
 namespace {
 
-const QString kValidateCheckedReportHint =
-    QStringLiteral("|Validate all checked URL then show report. Needs Internet connected.");
-
 QCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QString &caption,
                         const QString &hint = {})
 {
@@ -126,6 +123,7 @@ TForm1::TForm1(Services &services, QWidget *parent)
     connectOptions();
     connectListFiles();
     connectTray();
+    connectValidation();
     connectNavigate();
 }
 
@@ -152,7 +150,7 @@ void TForm1::buildCapturePage()
         QStringLiteral("|Delete all ticked item from the Captured URL list"));
     tools.add(cyNavigateURL, "cyNavigateURL", "navigate",
         QStringLiteral("|Navigate with default browser to the selected item"));
-    tools.add(cyValidateCheckedURL, "cyValidateCheckedURL", "validate", kValidateCheckedReportHint);
+    tools.add(cyValidateCheckedURL, "cyValidateCheckedURL", "validate", kValidateReportHint + QLatin1Char(' '));
     tools.add(cyAdvSpeedButton6, "cyAdvSpeedButton6", "browser",
         QStringLiteral("|Integrated Web Browser, permits to grab all URL from one URL address"));
     tools.add(cyAdvSpeedButton8, "cyAdvSpeedButton8", "about",
@@ -398,10 +396,7 @@ void TForm1::FormCreate()
     // 11.
     Memo1->setPlainText(kNoPreviousURL);
     // 12.
-    setHint(cyValidateCheckedURL,
-            CBDeleteInvalidURL->isChecked()
-                ? QStringLiteral("|Delete all invalid checked URL (no report, see options). Needs Internet connected")
-                : kValidateCheckedReportHint);
+    CBDeleteInvalidURLClick();
     // 13.
     StartingUp = false;
     // 14.

@@ -23,6 +23,7 @@ class QListView;
 class QNetworkAccessManager;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -31,7 +32,9 @@ class QToolButton;
 namespace quorvane {
 
 struct FileError;
+class GradientLabel;
 class PanelStatusBar;
+class TForm2;
 class TAboutBox;
 class TForm3;
 class TForm5;
@@ -40,6 +43,12 @@ class TFormNav;
 class UrlListModel;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
+// The hints of the ticked-URL validation button, by the option "Delete invalid URL
+// instead of report".
+inline const QString kValidateReportHint =
+    QStringLiteral("|Validate all checked URL then show report. Needs Internet connected.");
+inline const QString kValidateDeleteHint =
+    QStringLiteral("|Delete all invalid checked URL (no report, see options). Needs Internet connected");
 
 // The main window: the captured URL list, its commands and the program's options.
 class TForm1 : public QWidget {
@@ -64,6 +73,7 @@ public:
     bool LoadHistoryAtStartup = false;
 
     // The other windows, reached directly; set by the entry once they exist.
+    TForm2 *Form2 = nullptr;
     TForm3 *Form3 = nullptr;
     TForm5 *Form5 = nullptr;
     TFormNav *FormNav = nullptr;
@@ -81,6 +91,8 @@ public:
     void cyAdvSpeedButton2Click();
     void cyAdvSpeedButton3Click();
     void cyDeleteCheckedClick();
+    // Sorts the captured list (dropping duplicates) and refreshes its buttons.
+    void sortCapturedList();
     // A list file is being read (and sorted) in the background: the list's commands wait.
     bool listBusy() const { return m_listLoads > 0; }
     // The list is no longer busy.
@@ -160,8 +172,9 @@ public:
     QCoro::Task<> AcceptFiles(QStringList paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
     void RaiseLastError(int osError);
-    // Validation before a save; sets SaveCancelled when the save must not happen.
-    void SaveURL();
+    // A list file that could not be read or written: its system error through
+    // RaiseLastError, or why its content was refused.
+    void reportListFileError(const FileError &error);
     // Builds the HTML page of the list in Memo2 (in the background): filter index 2
     // links, 3 plain text.
     QCoro::Task<> URLSaveToHTML(QString fileName, int filterIndex);
@@ -181,10 +194,10 @@ protected:
 
 private:
     void connectListFiles();
-    void reportListFileError(const FileError &error);
     // Writes the list as it is now, off the GUI thread.
     QCoro::Task<std::optional<FileError>> writeListInBackground(QString path, QStringList lines);
     QCoro::Task<bool> saveToDefaultList();
+    // Counts changes of the list, so that work done on a copy knows whether it is stale.
     quint64 m_listVersion = 0;
     // Start-up could not read DefaultListFile: leaving does not save over it.
     bool m_defaultListRefused = false;
@@ -194,9 +207,36 @@ private:
     QCoro::Task<> listReady();
     // Sorts the list (dropping duplicates) off the GUI thread unless it is known sorted.
     QCoro::Task<> sortListInBackground();
-    // Puts texts read in the background into the list in one reset.
-    void showLoadedList(QStringList texts, bool sorted, bool appended);
+    // Appends texts and puts the list in the `order` a sort found in the background on
+    // a copy taken at `version`; sorts again when the list has changed since.
+    void appendSorted(const QStringList &texts, const std::vector<qsizetype> &order, quint64 version);
     int m_listLoads = 0;
+
+public:
+    // --- Batch validation ---
+    // Probes the ticked URLs; reports them in TForm2 or deletes the invalid ones.
+    QCoro::Task<> cyValidateCheckedURLClick();
+    // Validation before a save; sets SaveCancelled when the save must not happen.
+    QCoro::Task<> SaveURL();
+    void CBOValidateURLClick();
+    void CBOValidateCheckedClick();
+    void CBDeleteInvalidURLClick();
+    // A validation pass over the captured list is running.
+    bool isValidating() const { return m_validating; }
+    // The options page stays disabled while any validation before a save runs (of this
+    // window's list or of a browser list).
+    void holdOptionsPage(bool hold);
+    QLabel *Image1, *Label2, *LabelURLInValidation, *LabelURLLeftToValidate, *LabelURLCount;
+    GradientLabel *LabelPleaseWait;
+    QProgressBar *PBValid;
+    // A pass ended.
+    Q_SIGNAL void validationFinished();
+
+private:
+    void connectValidation();
+    void setValidating(bool validating);
+    bool m_validating = false;
+    int m_optionsHolds = 0;
 
 public:
     // --- Tray, themes, hints and desktop shortcut ---

@@ -106,6 +106,13 @@ void TForm1::cyDeleteCheckedClick()
     cyValidateCheckedURL->setEnabled(validateEnabled);
 }
 
+void TForm1::sortCapturedList()
+{
+    SortURLList(*m_urlList);
+    CheckListBoxURL->selectionModel()->clear();
+    CheckListBoxURLClickCheck();
+}
+
 QCoro::Task<> TForm1::WMDrawClipboard()
 {
     QPointer<TForm1> self(this);

@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -45,9 +46,12 @@ bool isDroppableList(const QString &suffix)
 
 // What a background read of list files gives back to the window.
 struct LoadedList {
+    // The file's texts: the new list, or what is appended to the list.
     QStringList texts;
-    // In the order SortURLList gives, without duplicates.
+    // Replacing: the texts are in the order SortURLList gives, without duplicates.
     bool sorted = false;
+    // Appending: the rows, of the list followed by the texts, that a sort keeps.
+    std::vector<qsizetype> order;
     // Some file was read (a drop of only other files reads none).
     bool anyRead = false;
     std::optional<ListFileError> error;
@@ -90,12 +94,20 @@ QCoro::Task<> TForm1::listReady()
         co_await qCoro(this, &TForm1::listIdle);
 }
 
-void TForm1::showLoadedList(QStringList texts, bool sorted, bool appended)
+void TForm1::appendSorted(const QStringList &texts, const std::vector<qsizetype> &order, quint64 version)
 {
-    m_urlList->replaceAll(std::move(texts), sorted ? collationName(collationLocale()) : QString());
-    // Appending sorts, and a sort leaves no selection.
-    if (appended)
-        CheckListBoxURL->selectionModel()->clear();
+    // The order was found on a copy: it holds only while the list is as it was then.
+    const bool unchanged = version == m_listVersion;
+    m_urlList->append(texts);
+    if (unchanged) {
+        // The items move, so each keeps its identity through the sort.
+        m_urlList->keepInOrder(order);
+        m_urlList->setSortedBy(collationName(collationLocale()));
+    } else {
+        SortURLList(*m_urlList);
+    }
+    // A sort leaves no selection.
+    CheckListBoxURL->selectionModel()->clear();
 }
 
 void TForm1::connectListFiles()
@@ -156,11 +168,6 @@ void TForm1::reportListFileError(const FileError &error)
         m_services.dialogs.message(MessageKind::Error, error.text, MessageButtons::OK);
 }
 
-void TForm1::SaveURL()
-{
-    // Validation on save arrives with batch validation; until then every save goes on.
-}
-
 QCoro::Task<> TForm1::URLSaveToHTML(QString fileName, int filterIndex)
 {
     HTMLListTitle.clear();
@@ -186,8 +193,8 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
     if (!self)
         co_return false;
     ListLoad load(this);
-    // Appending sorts the list with the file's texts; the list's commands wait meanwhile,
-    // so the list cannot change under the sort.
+    // Appending sorts the list with the file's texts; the list's commands wait meanwhile.
+    const quint64 version = m_listVersion;
     QFuture<std::shared_ptr<LoadedList>> reading =
         runInThread([path, append, locale = collationLocale(),
                      current = append ? m_urlList->texts() : QStringList()]() mutable {
@@ -200,12 +207,11 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
             loaded->anyRead = true;
             if (append) {
                 current.append(read.texts);
-                loaded->texts = sortedURLTexts(current, locale);
-                loaded->sorted = true;
+                loaded->order = sortedURLOrder(current, locale);
             } else {
                 loaded->sorted = isSortedURLList(read.texts, locale);
-                loaded->texts = std::move(read.texts);
             }
+            loaded->texts = std::move(read.texts);
             return loaded;
         });
     const std::shared_ptr<LoadedList> loaded = co_await reading;
@@ -216,7 +222,11 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
         reportListFileError(*loaded->error);
         co_return false;
     }
-    showLoadedList(std::move(loaded->texts), loaded->sorted, append);
+    if (append)
+        appendSorted(loaded->texts, loaded->order, version);
+    else
+        m_urlList->replaceAll(std::move(loaded->texts),
+                              loaded->sorted ? collationName(collationLocale()) : QString());
     co_return true;
 }
 
@@ -227,16 +237,14 @@ QCoro::Task<> TForm1::sortListInBackground()
     if (!self || m_urlList->sortedBy() == collationName(collationLocale()))
         co_return;
     ListLoad load(this);
-    // Handed over by pointer: the list must reach the model unshared to move into it.
-    QFuture<std::shared_ptr<QStringList>> sorting =
-        runInThread([texts = m_urlList->texts(), locale = collationLocale()] {
-            return std::make_shared<QStringList>(sortedURLTexts(texts, locale));
-        });
-    const std::shared_ptr<QStringList> sorted = co_await sorting;
+    const quint64 version = m_listVersion;
+    QFuture<std::vector<qsizetype>> sorting = runInThread(
+        [texts = m_urlList->texts(), locale = collationLocale()] { return sortedURLOrder(texts, locale); });
+    const std::vector<qsizetype> order = co_await sorting;
     if (!self)
         co_return;
     load.end();
-    showLoadedList(std::move(*sorted), true, true);
+    appendSorted({}, order, version);
 }
 
 QCoro::Task<> TForm1::replaceFromFile(QString path)
@@ -323,9 +331,8 @@ QCoro::Task<> TForm1::cySaveListClick()
                 co_return;
         }
     }
-    SaveCancelled = false;
-    SaveURL();
-    if (SaveCancelled)
+    co_await SaveURL();
+    if (!self || SaveCancelled)
         co_return;
     co_await saveToDefaultList();
 }
@@ -333,9 +340,8 @@ QCoro::Task<> TForm1::cySaveListClick()
 QCoro::Task<> TForm1::cySaveListAsClick()
 {
     QPointer<TForm1> self(this);
-    SaveCancelled = false;
-    SaveURL();
-    if (SaveCancelled)
+    co_await SaveURL();
+    if (!self || SaveCancelled)
         co_return;
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
     if (!choice)
@@ -432,11 +438,13 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
     if (!self)
         co_return;
     ListLoad load(this);
+    const quint64 version = m_listVersion;
     // The files are read, and the list sorted with their texts, off the GUI thread; one
     // sort after all the files gives the list that a sort after each one would.
     QFuture<std::shared_ptr<LoadedList>> reading =
         runInThread([paths, locale = collationLocale(), current = m_urlList->texts()]() mutable {
             auto loaded = std::make_shared<LoadedList>();
+            const qsizetype listed = current.size();
             for (const QString &path : paths) {
                 const QString suffix = QFileInfo(path).suffix().toUpper();
                 if (!isDroppableList(suffix))
@@ -454,8 +462,8 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
                 loaded->anyRead = true;
             }
             if (loaded->anyRead) {
-                loaded->texts = sortedURLTexts(current, locale);
-                loaded->sorted = true;
+                loaded->order = sortedURLOrder(current, locale);
+                loaded->texts = current.mid(listed);
             }
             return loaded;
         });
@@ -464,7 +472,7 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
         co_return;
     load.end();
     if (loaded->anyRead) {
-        showLoadedList(std::move(loaded->texts), true, true);
+        appendSorted(loaded->texts, loaded->order, version);
         CheckListBoxURLClickCheck();
     }
     if (const std::optional<ListFileError> &error = loaded->error) {

@@ -35,6 +35,8 @@ void PictureToolbar::add(QToolButton *&button, const char *name, const char *ico
     m_layout->addWidget(button);
 }
 
+void PictureToolbar::addWidget(QWidget *control) { m_layout->addWidget(control); }
+
 void PictureToolbar::addStretch() { m_layout->addStretch(1); }
 
 } // namespace quorvane

@@ -17,6 +17,8 @@ public:
     explicit PictureToolbar(QWidget *panel, int buttonSize = 40);
     // Adds a button and stores it in `button`.
     void add(QToolButton *&button, const char *name, const char *icon, const QString &hint);
+    // Another control between the buttons.
+    void addWidget(QWidget *control);
     // Buttons added after this sit at the right edge.
     void addStretch();
 

@@ -196,6 +196,7 @@ TFormNav::TFormNav(Services &services, TForm1 &mainWindow, QWidget *parent)
     // The list's sorted mode puts new items in their place once the change is over.
     connect(m_urlList, &QAbstractItemModel::rowsInserted, this, &TFormNav::keepSortedOrder, Qt::QueuedConnection);
     connect(m_urlList, &QAbstractItemModel::modelReset, this, &TFormNav::keepSortedOrder, Qt::QueuedConnection);
+    connectListFiles();
 
     FormCreate();
 }
@@ -655,19 +656,10 @@ void TFormNav::keepSortedOrder()
     auto less = [&](int a, int b) { return collator.compare(m_urlList->text(a), m_urlList->text(b)) < 0; };
     if (std::is_sorted(order.begin(), order.end(), less))
         return;
-    // Duplicates and tick marks stay; only the order changes.
+    // Duplicates and tick marks stay, and each item stays itself for a validation pass
+    // that awaits; only the order changes.
     std::stable_sort(order.begin(), order.end(), less);
-    QStringList texts;
-    std::vector<int> ticked;
-    texts.reserve(qsizetype(order.size()));
-    for (size_t i = 0; i < order.size(); ++i) {
-        texts.append(m_urlList->text(order[i]));
-        if (m_urlList->isChecked(order[i]))
-            ticked.push_back(int(i));
-    }
-    m_urlList->replaceAll(texts);
-    for (int row : ticked)
-        m_urlList->setChecked(row, true);
+    m_urlList->keepInOrder(std::vector<qsizetype>(order.begin(), order.end()), UrlListModel::Ticks::Keep);
 }
 
 void TFormNav::Clearlist1Click()

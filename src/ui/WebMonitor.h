@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ class QToolButton;
 namespace quorvane {
 
 class BrowserEngine;
+struct FileDialogRequest;
 class PanelStatusBar;
 class TForm1;
 class UrlListModel;
@@ -76,6 +78,26 @@ public:
     // The width the list scrolls sideways to, as HorScrollBar last set it.
     int horizontalExtent() const;
 
+    // --- List files and validation ---
+    // Save as: validation before saving, then the file in the format of the chosen filter.
+    QCoro::Task<> cyAdvSpeedButton1Click();
+    // Open: replaces the list, or appends to it and sorts.
+    void cyAdvSpeedButton2Click();
+    // Probes the ticked URLs; reports them in TForm2 or deletes the invalid ones.
+    QCoro::Task<> cyValidateURLClick();
+    // Validation before saving; sets SaveCancelled when the save must not happen.
+    QCoro::Task<> SaveURL();
+    // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
+    void URLSaveToHTML(const QString &fileName, int filterIndex);
+    FileDialogRequest SaveListAsDlg() const;
+    FileDialogRequest OpenListDlg() const;
+    // The answer of SaveURL to the save command, shared by every browser window.
+    static inline bool SaveCancelled = false;
+    // The HTML page being written, or the lines of a file being appended.
+    QStringList Memo2;
+    // A validation pass over this window's list is running.
+    bool isValidating() const { return m_validating; }
+
     // --- Controls, by design name ---
     PanelStatusBar *SBMain;
     QTabWidget *PageControl1;
@@ -101,6 +123,8 @@ signals:
     // A harvest has put its links into the list and the history (and sorted the list
     // when it could read every document it asked for).
     void harvestFinished();
+    // A validation pass over this window's list ended.
+    void validationFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -122,6 +146,8 @@ private:
     // when the harvest was whole.
     QCoro::Task<bool> takeLinks(QStringList links, bool sortAfter);
     TFormNav &firstWindow();
+    void connectListFiles();
+    void setValidating(bool validating);
 
     Services &m_services;
     TForm1 &m_main;
@@ -131,6 +157,7 @@ private:
     std::vector<std::unique_ptr<TFormNav>> m_popups;
     bool m_shownBefore = false;
     bool m_sorted = false;
+    bool m_validating = false;
 };
 
 } // namespace quorvane

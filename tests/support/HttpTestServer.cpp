@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorvane::test {
 
 namespace {
@@ -21,11 +23,14 @@ QByteArray reasonOf(int status)
 
 } // namespace
 
-HttpTestServer::HttpTestServer()
+HttpTestServer::HttpTestServer() { listen(m_server, QHostAddress::LocalHost, 0); }
+
+void HttpTestServer::listen(QTcpServer &server, const QHostAddress &address, quint16 port)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    server.setMaxPendingConnections(1000);
+    server.listen(address, port);
+    connect(&server, &QTcpServer::newConnection, this, [this, &server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
         }
@@ -35,6 +40,28 @@ HttpTestServer::HttpTestServer()
 QString HttpTestServer::url(const QByteArray &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(QString::fromLatin1(path));
+}
+
+QString HttpTestServer::url(const QByteArray &path, int host)
+{
+    if (host != 1 && !m_moreHosts.contains(host)) {
+        auto *server = new QTcpServer(this);
+        listen(*server, QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), port());
+        m_moreHosts.insert(host, server);
+    }
+    return QStringLiteral("http://127.0.0.%1:%2%3").arg(host).arg(port()).arg(QString::fromLatin1(path));
+}
+
+void HttpTestServer::startWaiting(const QByteArray &host)
+{
+    m_mostWaiting = std::max(m_mostWaiting, ++m_waitingTotal);
+    m_mostWaitingOnHost = std::max(m_mostWaitingOnHost, ++m_waiting[host]);
+}
+
+void HttpTestServer::stopWaiting(const QByteArray &host)
+{
+    --m_waitingTotal;
+    --m_waiting[host];
 }
 
 void HttpTestServer::serve(QTcpSocket *socket)
@@ -64,7 +91,16 @@ void HttpTestServer::serve(QTcpSocket *socket)
     }
     m_requests.append(request);
 
-    const Answer answer = m_answers.value(request.path, Answer{404, {}, "missing"});
+    const Answer answer = m_answers.value(request.path, m_otherAnswer);
+    const QByteArray host = request.headers.value("host");
+    startWaiting(host);
+    // A client that gives up on a silent or slow answer stops waiting for it.
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket, host] {
+        if (socket->property("waiting").toBool())
+            stopWaiting(host);
+        socket->setProperty("waiting", false);
+    });
+    socket->setProperty("waiting", true);
     if (answer.silent)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
@@ -73,7 +109,10 @@ void HttpTestServer::serve(QTcpSocket *socket)
     response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n" + answer.body;
     m_pending.remove(socket);
-    QTimer::singleShot(answer.delayMs, socket, [socket, response] {
+    QTimer::singleShot(answer.delayMs, socket, [this, socket, host, response] {
+        if (socket->property("waiting").toBool())
+            stopWaiting(host);
+        socket->setProperty("waiting", false);
         socket->write(response);
         socket->disconnectFromHost();
     });

@@ -239,7 +239,8 @@ private slots:
         QVERIFY(!f.form.CBMonClipboard->isChecked());
         QVERIFY(!f.form.MonClipboard->isChecked());
         QCOMPARE(f.form.SBMain->panelText(3), QStringLiteral("No"));
-        QVERIFY(f.form.CBOValidateURL->isChecked());
+        // Both stored as ticked: the second one read unticks the first, as a click would.
+        QVERIFY(!f.form.CBOValidateURL->isChecked());
         QVERIFY(f.form.CBOValidateChecked->isChecked());
         QVERIFY(f.form.CBDeleteInvalidURL->isChecked());
         QCOMPARE(f.form.cyValidateCheckedURL->statusTip(),

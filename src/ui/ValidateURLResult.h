@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QToolButton;
+
+namespace quorvane {
+
+class TForm1;
+class UrlListModel;
+class WidestTextDelegate;
+
+// The validation report: the URLs a pass found valid and invalid, to be edited,
+// re-probed and written back into the captured list or the browser list.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    // The targets of the sync commands, as RGSync numbers them.
+    enum SyncTarget { SyncToCapturedList = 0, SyncToBrowserList = 1 };
+
+    TForm2(Services &services, TForm1 &mainWindow, QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    UrlListModel &validList() { return *m_valid; }
+    UrlListModel &invalidList() { return *m_invalid; }
+
+    // --- What the validation passes use ---
+    // Empties both lists, also while the window is open.
+    void clearReport();
+    // Appends a probed URL to the valid or the invalid list, unsorted.
+    void addResult(const QString &url, bool valid);
+    // Selects the sync target and shows the window, modeless, over the main window.
+    void showReport(SyncTarget target);
+
+    // --- Handlers ---
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void HorScrollBar();
+    void CLBValidClickCheck();
+    void CLBValidDblClick();
+    void CLBInvalidClick();
+    void CLBInvalidClickCheck();
+    void cySyncURLListClick();
+    void cySyncCheckedURLListClick();
+    void cySyncURLListAppendClick();
+    void cySyncURLListAppendCheckedClick();
+    void cyDeleteValidCheckedClick();
+    void cyDeleteInvalidCheckedClick();
+    void cyReturnInvalidClick();
+    void EditURLChange();
+    QCoro::Task<> cyEditURLClick();
+    void cyAdvSpeedButton2Click();
+    void cyAdvSpeedButton3Click();
+    void cyAdvSpeedButton1Click();
+    void cyAdvSpeedButton4Click();
+    void cyAdvSpeedButton7Click();
+
+    // --- Controls, by design name ---
+    QWidget *Panel1;
+    QToolButton *cyAdvSpeedButton2, *cyAdvSpeedButton3, *cyDeleteValidChecked, *cyAdvSpeedButton1,
+        *cyAdvSpeedButton4, *cyDeleteInvalidChecked, *cyReturnInvalid, *cyAdvSpeedButton7;
+    QGroupBox *RGSync;
+    QButtonGroup *RGSyncButtons;
+    QGroupBox *GroupBoxValid, *GroupBoxInvalid;
+    QListView *CLBValid, *CLBInvalid;
+    QWidget *Panel5;
+    QToolButton *cySyncURLList, *cySyncURLListAppend, *cySyncCheckedURLList, *cySyncURLListAppendChecked;
+    QLineEdit *EditURL;
+    QToolButton *cyEditURL;
+    QLabel *HintPanel;
+
+signals:
+    // A re-probe ended.
+    void reprobed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildLists();
+    void connectControls();
+    // The list of the target window, or none.
+    UrlListModel *syncList(int target) const;
+    // After the target changed: sorted, and its window told.
+    void syncedInto(int target);
+    void syncMessage(int target, const QString &toCapturedList, const QString &toBrowserList);
+
+    Services &m_services;
+    TForm1 &m_main;
+    UrlListModel *m_valid;
+    UrlListModel *m_invalid;
+    WidestTextDelegate *m_validWidth;
+    WidestTextDelegate *m_invalidWidth;
+    // Tick all and untick all apply their own enable rules.
+    bool m_tickingAll = false;
+};
+
+} // namespace quorvane
