@@ -2,8 +2,10 @@
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
+#include "core/HistoryTools.h"
 #include "platform/Connectivity.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,7 @@ using namespace quorvane;
 
 namespace {
 
-HistoryTable history(int records)
+std::vector<HistoryRow> history(int records)
 {
     std::vector<HistoryRow> rows;
     rows.reserve(size_t(records) + 2);
@@ -23,14 +25,14 @@ HistoryTable history(int records)
                         QStringLiteral("Yes"), host.mid(4), QStringLiteral("10.0.%1.%2").arg(i % 250).arg(i % 200)});
     }
     rows.emplace_back();
-    return HistoryTable(rows);
+    return rows;
 }
 
 constexpr int kMillion = 1'000'000;
 
 void BM_WriteHistory(benchmark::State &state)
 {
-    const HistoryTable rows = history(int(state.range(0)));
+    const HistoryTable rows(history(int(state.range(0))));
     QTemporaryDir dir;
     const QString path = dir.filePath("Capture History.csv");
     for (auto _ : state) {
@@ -45,7 +47,7 @@ void BM_ReadHistory(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Capture History.csv");
-    writeHistoryCsv(path, history(int(state.range(0))));
+    writeHistoryCsv(path, HistoryTable(history(int(state.range(0)))));
     for (auto _ : state) {
         HistoryReadResult read = readHistoryCsv(path);
         if (!read.ok || read.lines.rowCount() != state.range(0) + 2)
@@ -85,6 +87,108 @@ void BM_AddHistoryRecord(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * urls.size());
 }
 BENCHMARK(BM_AddHistoryRecord)->Unit(benchmark::kMillisecond);
+
+// The history window's tools on a table of a million records, as the window runs them:
+// the copy of the rows ("copy_ms", taken in slices between events in the window) and the
+// final change of the table ("apply_ms", one step) on the GUI thread, the rest on worker
+// threads.
+
+// The records of a copy of the table, rows 1 to n-2.
+RecordCells recordCells(const std::vector<HistoryRow> &rows)
+{
+    return [&rows](int record, int column) { return rows[size_t(record) + 1][size_t(column)]; };
+}
+
+std::vector<HistoryRow> rowsOf(const HistoryTable &table)
+{
+    std::vector<HistoryRow> rows;
+    rows.reserve(size_t(table.rowCount()));
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows.push_back(table.row(r));
+    return rows;
+}
+
+void BM_SortHistoryByURL(benchmark::State &state)
+{
+    const std::vector<HistoryRow> rows = history(int(state.range(0)));
+    HistoryModel model;
+    double copyMs = 0;
+    double applyMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.loadLines(rows);
+        state.ResumeTiming();
+        QElapsedTimer gui;
+        gui.start();
+        const std::vector<HistoryRow> copy = rowsOf(model.table());
+        copyMs += double(gui.nsecsElapsed()) / 1e6;
+        std::vector<int> order = historySortOrder(int(copy.size()) - 2, recordCells(copy), ColURL);
+        gui.restart();
+        for (int &record : order)
+            ++record;
+        if (!model.arrangeRecords(order))
+            state.SkipWithError("order refused");
+        applyMs += double(gui.nsecsElapsed()) / 1e6;
+    }
+    state.counters["copy_ms"] = copyMs / double(state.iterations());
+    state.counters["apply_ms"] = applyMs / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortHistoryByURL)->Arg(kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Half of the records repeat the other half.
+void BM_DeleteDuplicates(benchmark::State &state)
+{
+    const int half = int(state.range(0)) / 2;
+    std::vector<HistoryRow> rows = history(half);
+    std::vector<HistoryRow> again = history(half);
+    rows.pop_back();
+    rows.insert(rows.end(), again.begin() + 1, again.end());
+    HistoryModel model;
+    double copyMs = 0;
+    double applyMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.loadLines(rows);
+        state.ResumeTiming();
+        QElapsedTimer gui;
+        gui.start();
+        const std::vector<HistoryRow> copy = rowsOf(model.table());
+        copyMs += double(gui.nsecsElapsed()) / 1e6;
+        const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(int(copy.size()) - 2, recordCells(copy));
+        gui.restart();
+        std::vector<int> gone;
+        gone.reserve(duplicates.size());
+        for (const DuplicateRecord &d : duplicates) {
+            if (model.row(d.duplicate + 1) == model.row(d.original + 1))
+                gone.push_back(d.duplicate + 1);
+        }
+        model.removeRecordRows(gone);
+        applyMs += double(gui.nsecsElapsed()) / 1e6;
+        if (gone.size() != size_t(half) || model.count() != half + 2)
+            state.SkipWithError("wrong number removed");
+    }
+    state.counters["copy_ms"] = copyMs / double(state.iterations());
+    state.counters["apply_ms"] = applyMs / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DeleteDuplicates)->Arg(kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A text found nowhere: every cell is read, in the slices the window scans between events.
+void BM_SearchScanNoMatch(benchmark::State &state)
+{
+    HistoryModel model;
+    model.loadLines(history(int(state.range(0))));
+    for (auto _ : state) {
+        HistorySearch search(QStringLiteral("Nowhere.example"), model.count());
+        while (!search.finished()) {
+            if (search.next(model, 50000))
+                state.SkipWithError("found a match");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SearchScanNoMatch)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

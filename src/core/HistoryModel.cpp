@@ -177,6 +177,58 @@ void HistoryModel::appendLines(const HistoryTable &lines)
     emit dataChanged(index(n - 1, 0), index(n - 1, kHistoryColumns - 1));
 }
 
+bool HistoryModel::arrangeRecords(const std::vector<int> &order)
+{
+    const int records = int(order.size());
+    if (records > count() - 2)
+        return false;
+    std::vector<bool> seen(size_t(records) + 1, false);
+    for (int row : order) {
+        if (row < 1 || row > records || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = true;
+    }
+    std::vector<int> rows;
+    rows.reserve(size_t(count()));
+    rows.push_back(0);
+    rows.insert(rows.end(), order.begin(), order.end());
+    for (int row = records + 1; row < count(); ++row)
+        rows.push_back(row);
+    keepRows(rows);
+    return true;
+}
+
+void HistoryModel::removeRecordRows(const std::vector<int> &rows)
+{
+    std::vector<bool> drop(size_t(count()), false);
+    bool any = false;
+    for (int r : rows) {
+        if (r >= 1 && r < count() - 1)
+            any = drop[size_t(r)] = true;
+    }
+    if (!any)
+        return;
+    std::vector<int> kept;
+    kept.reserve(size_t(count()));
+    for (int r = 0; r < count(); ++r) {
+        if (!drop[size_t(r)])
+            kept.push_back(r);
+    }
+    keepRows(kept);
+}
+
+void HistoryModel::keepRows(const std::vector<int> &rows)
+{
+    beginResetModel();
+    m_table.keepRows(rows);
+    std::vector<quint64> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids.push_back(m_ids[size_t(row)]);
+    m_ids.swap(ids);
+    endResetModel();
+}
+
 bool HistoryModel::EnsureEmptyRow()
 {
     // The whole last row must be empty, not just its first cell: the next record fills

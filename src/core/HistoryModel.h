@@ -62,6 +62,12 @@ public:
     // Append load: lines after the first fill the former last row onwards; fewer than
     // two lines change nothing.
     void appendLines(const HistoryTable &lines);
+    // Puts records 1..order.size() in the order given: `order` lists those rows, each
+    // once; later rows stay where they are. One reset. False (nothing changes) when
+    // `order` is no such list.
+    bool arrangeRecords(const std::vector<int> &order);
+    // Removes the given records in one reset; the header row and the last row stay.
+    void removeRecordRows(const std::vector<int> &rows);
     // Adds an empty row unless the last row already is one. Returns whether it added.
     bool EnsureEmptyRow();
 
@@ -76,6 +82,8 @@ private:
     quint64 newId() { return m_nextId++; }
     // Identities for rows [from, count()).
     void giveIds(int from);
+    // Keeps the rows at `rows`, in that order, with their identities; one reset.
+    void keepRows(const std::vector<int> &rows);
     HistoryTable m_table;
     std::vector<quint64> m_ids;
     quint64 m_nextId = 1;

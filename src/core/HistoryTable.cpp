@@ -74,6 +74,15 @@ void HistoryTable::removeRows(int first, int count)
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
 }
 
+void HistoryTable::keepRows(const std::vector<int> &rows)
+{
+    std::vector<Cells> kept;
+    kept.reserve(rows.size());
+    for (int row : rows)
+        kept.push_back(m_rows[size_t(row)]);
+    m_rows.swap(kept);
+}
+
 void HistoryTable::rotateRows(int first, int middle, int last)
 {
     std::rotate(m_rows.begin() + first, m_rows.begin() + middle, m_rows.begin() + last);

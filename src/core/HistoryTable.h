@@ -44,6 +44,8 @@ public:
     void resize(int rows);
     void appendRow(const HistoryRow &cells);
     void removeRows(int first, int count);
+    // Keeps the rows at `rows`, in that order.
+    void keepRows(const std::vector<int> &rows);
     // Rows [first, last) in the order [middle, last) then [first, middle).
     void rotateRows(int first, int middle, int last);
     // The rows of `other` from `fromRow` on, after these rows; `atRow` rows of this

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLocale>
+#include "core/CollatedOrder.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -8,10 +9,6 @@
 namespace quorvane {
 
 class UrlListModel;
-
-// The locale whose collation orders URL lists: the user's, or English where the user's
-// is the bare C locale (which has no collation of letters).
-QLocale collationLocale();
 
 // Sorts ascending with the locale's collation ignoring letter case, and drops later
 // duplicates (the first spelling survives); every item comes out unticked. Only letter

@@ -4,9 +4,13 @@
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
+#include "core/HistoryTools.h"
+#include "core/UrlListFile.h"
 #include "platform/AppPaths.h"
 #include "ui/Hints.h"
+#include "ui/HistoryPrintout.h"
 #include "ui/Main.h"
+#include "ui/OpenURL.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PictureButton.h"
 
@@ -15,6 +19,7 @@
 #include <QComboBox>
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
@@ -24,9 +29,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPromise>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QCoreApplication>
 #include <QThread>
@@ -40,6 +49,11 @@ const QString kCsvFilter = QStringLiteral("Comma Separated Value file (*.csv)|*.
 const QString kCannotSave = QStringLiteral("Cannot save the capture history to: \r\n");
 // How long the exit save waits for name lookups that have not answered yet.
 constexpr std::chrono::milliseconds kLookupGrace{1000};
+const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empty.");
+// Cells the search looks at before it lets the window handle its events again.
+constexpr int kSearchSlice = 50000;
+// Rows copied for a worker thread before the window handles its events again.
+constexpr int kCopySlice = 20000;
 const QString kDefaultFileKept =
     QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
 
@@ -60,6 +74,13 @@ int widestText(const HistoryModel &history, int column, const QFontMetrics &metr
     for (int row = std::max(kSample, n - kSample); row < n; ++row)
         measure(row);
     return widest;
+}
+
+// The records of a copy of the table: every row but the header and the empty last row.
+int recordCount(const std::vector<HistoryRow> &rows) { return std::max(int(rows.size()) - 2, 0); }
+RecordCells recordCells(std::shared_ptr<const std::vector<HistoryRow>> rows)
+{
+    return [rows = std::move(rows)](int record, int column) { return (*rows)[size_t(record) + 1][size_t(column)]; };
 }
 
 } // namespace
@@ -137,6 +158,7 @@ TForm5::TForm5(Services &services, TForm1 &mainWindow, QWidget *parent)
     connect(cyLoadHistory, &QToolButton::clicked, this, [this] { cyLoadHistoryClick(); });
     connect(cyReloadHistory, &QToolButton::clicked, this, [this] { cyReloadHistoryClick(); });
     connect(cyClose, &QToolButton::clicked, this, &QWidget::close);
+    connectTools();
 
     FormCreate();
 }
@@ -306,14 +328,18 @@ void TForm5::AutoSize()
 {
     const QFontMetrics metrics(SGHistory->font());
     const int gridLine = 1;
-    for (int c = 0; c < kHistoryColumns; ++c) {
-        const int widest = widestText(*m_history, c, metrics);
-        if (c == ColURL)
-            SGHistory->setColumnWidth(c, widest + 7);
-        else
-            SGHistory->setColumnWidth(c, std::clamp(widest, 20, 200) + 2 * gridLine + 18);
-    }
+    for (int c = 0; c < kHistoryColumns; ++c)
+        SGHistory->setColumnWidth(c, std::clamp(widestText(*m_history, c, metrics), 20, 200) + 2 * gridLine + 18);
+    AutoSizeCol(ColURL);
     SGHistory->verticalHeader()->setDefaultSectionSize(24);
+}
+
+void TForm5::AutoSizeCol(int column)
+{
+    // The view keeps a margin on each side of a cell's text; without it the widest text
+    // would be cut short.
+    const int textMargins = 2 * (SGHistory->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGHistory) + 1);
+    SGHistory->setColumnWidth(column, widestText(*m_history, column, QFontMetrics(SGHistory->font())) + 7 + textMargins);
 }
 
 void TForm5::EnsureEmptyRow() { m_history->EnsureEmptyRow(); }
@@ -448,8 +474,7 @@ QCoro::Task<> TForm5::cySaveHistoryAsClick()
         co_return;
     QPointer<TForm5> self(this);
     if (m_history->isEmpty()) {
-        m_services.dialogs.message(MessageKind::Information, QStringLiteral("Nothing to save, the list is empty."),
-                                   MessageButtons::Abort);
+        m_services.dialogs.message(MessageKind::Information, kNothingToSave, MessageButtons::Abort);
         co_return;
     }
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SDHistory);
@@ -512,6 +537,328 @@ QCoro::Task<> TForm5::cyReloadHistoryClick()
         co_return;
     AutoSize();
     EnsureEmptyRow();
+}
+
+void TForm5::connectTools()
+{
+    openPrinter = []() -> std::shared_ptr<QPrinter> {
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        if (printer.isNull())
+            return nullptr;
+        return std::make_shared<QPrinter>(printer, QPrinter::HighResolution);
+    };
+    connect(cyAdvSpeedButton1, &QToolButton::clicked, this, [this] { cyAdvSpeedButton1Click(); });
+    connect(cySearch, &QToolButton::clicked, this, [this] { cySearchClick(); });
+    connect(cyStopSearch, &QToolButton::clicked, this, &TForm5::cyStopSearchClick);
+    connect(EditSearch, &QLineEdit::textChanged, this, &TForm5::EditSearchChange);
+    connect(cyAdvSpeedButton4, &QToolButton::clicked, this, &TForm5::cyAdvSpeedButton4Click);
+    connect(cyAdvSpeedButton2, &QToolButton::clicked, this, [this] { DeleteDuplicates(); });
+    connect(cyDeleteRecord, &QToolButton::clicked, this, &TForm5::cyDeleteRecordClick);
+    connect(cyAutosize, &QToolButton::clicked, this, &TForm5::AutoSize);
+    connect(cyPrintDB, &QToolButton::clicked, this, [this] { cyPrintDBClick(); });
+    connect(cyURLSave, &QToolButton::clicked, this, [this] { cyURLSaveClick(); });
+    connect(cyNavigateURL, &QToolButton::clicked, this, &TForm5::cyNavigateURLClick);
+    connect(SGHistory, &QTableView::clicked, this, &TForm5::SGHistoryClick);
+    connect(SGHistory->verticalScrollBar(), &QScrollBar::valueChanged, this, &TForm5::SGHistoryClick);
+    connect(SGHistory->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    SGHistorySelectCell(current.column(), m_grid->mapToSource(current).row());
+            });
+    connect(m_history, &QAbstractItemModel::modelReset, this, &TForm5::selectionLost);
+    // Nothing is selected yet.
+    SGHistoryClick();
+}
+
+void TForm5::selectionLost()
+{
+    // A sort, a load or a duplicate removal leaves the grid without a current cell: the
+    // commands on the selected cell wait for the next selection.
+    SelectedRow = -1;
+    SelectedCol = -1;
+    for (int panel : {1, 3, 4})
+        SB->setPanelText(panel, QString());
+    cyNavigateURL->setEnabled(false);
+    SGHistoryClick();
+}
+
+QCoro::Task<TForm5::RowsCopy> TForm5::copyRows()
+{
+    // Taken in slices so that the window answers while a million rows are copied. Rows
+    // added meanwhile are left out; the rows being copied stay in place because the
+    // commands that move or remove them wait while the window is busy.
+    QPointer<TForm5> self(this);
+    const int n = m_history->count();
+    auto rows = std::make_shared<std::vector<HistoryRow>>();
+    rows->reserve(size_t(n));
+    for (int r = 0; r < std::min(n, m_history->count()); ++r) {
+        if (r > 0 && r % kCopySlice == 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return RowsCopy();
+        }
+        rows->push_back(m_history->row(r));
+    }
+    co_return rows;
+}
+
+QCoro::Task<> TForm5::cyAdvSpeedButton1Click()
+{
+    if (CBSortHistory->currentIndex() >= 0)
+        co_await SortHistory(CBSortHistory->currentIndex());
+}
+
+QCoro::Task<> TForm5::SortHistory(int column)
+{
+    if (m_busy || column < 0 || column >= kHistoryColumns)
+        co_return;
+    QPointer<TForm5> self(this);
+    // While the window is busy nothing moves or removes a record; captures only add rows
+    // after the ones being sorted, and those stay where they are.
+    Busy busy(this);
+    const RowsCopy rows = co_await copyRows();
+    if (!self)
+        co_return;
+    QFuture<std::vector<int>> sorting = runInThread([rows, column] {
+        return historySortOrder(recordCount(*rows), recordCells(rows), column);
+    });
+    std::vector<int> order = co_await sorting;
+    if (!self)
+        co_return;
+    for (int &record : order)
+        ++record;
+    m_history->arrangeRecords(order);
+}
+
+QCoro::Task<> TForm5::DeleteDuplicates()
+{
+    if (m_busy)
+        co_return;
+    QPointer<TForm5> self(this);
+    Busy busy(this);
+    const RowsCopy rows = co_await copyRows();
+    if (!self)
+        co_return;
+    QFuture<std::vector<DuplicateRecord>> finding = runInThread([rows] {
+        return findDuplicateRecords(recordCount(*rows), recordCells(rows));
+    });
+    const std::vector<DuplicateRecord> duplicates = co_await finding;
+    if (!self)
+        co_return;
+    // A name lookup may have filled a cell since: only records still equal go.
+    auto sameCells = [this](int a, int b) {
+        for (int c = 0; c < kHistoryColumns; ++c) {
+            if (m_history->cell(a, c) != m_history->cell(b, c))
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> gone;
+    gone.reserve(duplicates.size());
+    for (const DuplicateRecord &record : duplicates) {
+        if (sameCells(record.duplicate + 1, record.original + 1))
+            gone.push_back(record.duplicate + 1);
+    }
+    m_history->removeRecordRows(gone);
+    busy.end();
+    m_services.dialogs.message(MessageKind::Information,
+                               QString::number(gone.size()) + QStringLiteral(" duplicated record found and removed."),
+                               MessageButtons::OK);
+}
+
+void TForm5::EditSearchChange() { cySearch->setEnabled(!m_searching && !EditSearch->text().isEmpty()); }
+
+void TForm5::cyAdvSpeedButton4Click() { EditSearch->clear(); }
+
+void TForm5::showSearchHit(int row, int column)
+{
+    const QModelIndex cell = m_grid->mapFromSource(m_history->index(row, column));
+    SGHistory->setCurrentIndex(cell);
+    SGHistory->scrollTo(cell);
+    SGHistory->setFocus();
+}
+
+QCoro::Task<> TForm5::cySearchClick()
+{
+    const QString text = EditSearch->text();
+    if (text.isEmpty() || m_searching)
+        co_return;
+    QPointer<TForm5> self(this);
+    SearchCancelled = false;
+    int exact = 0;
+    int partial = 0;
+    m_searching = true;
+    EditSearch->setEnabled(false);
+    cySearch->setEnabled(false);
+    cyStopSearch->setEnabled(true);
+
+    // The scan goes in slices with the event loop running in between, so the window
+    // answers and the stop button works however long the table is.
+    HistorySearch search(text, m_history->count());
+    bool showTotals = true;
+    while (!search.finished() && !SearchCancelled) {
+        const std::optional<HistorySearch::Hit> hit = search.next(*m_history, kSearchSlice);
+        if (!hit) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            continue;
+        }
+        showSearchHit(hit->row, hit->column);
+        if (hit->match == CellMatch::Exact) {
+            ++exact;
+            // Only No ends the search here; closing the box goes on.
+            if (m_services.dialogs.message(
+                    MessageKind::Information,
+                    QStringLiteral("Found a record matching search criteria and focus on it. Continue the search?"),
+                    MessageButtons::YesNo)
+                == Answer::No)
+                showTotals = false;
+        } else {
+            ++partial;
+            if (m_services.dialogs.message(
+                    MessageKind::Information,
+                    QStringLiteral("Found a record partially matching search criteria and focus on it. Continue the search?"),
+                    MessageButtons::YesNo)
+                != Answer::Yes)
+                showTotals = false;
+        }
+        if (!self)
+            co_return;
+        if (!showTotals)
+            break;
+    }
+    if (showTotals) {
+        const QString opening = SearchCancelled ? QStringLiteral("The search was canceled and is over. \r\n")
+                                                : QStringLiteral("The search is over. \r\n");
+        m_services.dialogs.message(MessageKind::Information,
+                                   opening + QStringLiteral("Total exact match found:  ") + QString::number(exact)
+                                       + QStringLiteral("\r\nTotal partial match found:") + QString::number(partial),
+                                   MessageButtons::OK);
+        if (!self)
+            co_return;
+    }
+    m_searching = false;
+    cyStopSearch->setEnabled(false);
+    EditSearch->setEnabled(true);
+    EditSearchChange();
+}
+
+void TForm5::DeleteHistoryRow(int row) { m_history->removeRows(row, 1); }
+
+void TForm5::cyDeleteRecordClick()
+{
+    if (m_busy || m_history->isEmpty())
+        return;
+    const QModelIndex current = SGHistory->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = m_grid->mapToSource(current).row();
+    if (row < m_history->count() - 1)
+        DeleteHistoryRow(row);
+}
+
+void TForm5::SGHistoryClick()
+{
+    // The empty row can be neither deleted nor edited; the table refuses edits of it
+    // itself.
+    const QModelIndex current = SGHistory->currentIndex();
+    cyDeleteRecord->setEnabled(current.isValid() && m_grid->mapToSource(current).row() < m_history->count() - 1);
+}
+
+void TForm5::SGHistorySelectCell(int column, int row)
+{
+    SB->setPanelText(1, QString::number(row));
+    SB->setPanelText(3, QString::number(column));
+    SB->setPanelText(4, m_history->cell(row, column));
+    SelectedCol = column;
+    SelectedRow = row;
+    cyNavigateURL->setEnabled(column == ColURL);
+    // Keys move the selection too: the delete button follows it as it does a click.
+    SGHistoryClick();
+}
+
+QCoro::Task<> TForm5::cyPrintDBClick()
+{
+    if (m_busy)
+        co_return;
+    QPointer<TForm5> self(this);
+    const std::shared_ptr<QPrinter> printer = openPrinter();
+    if (!printer) {
+        m_services.dialogs.message(MessageKind::Error,
+                                   QStringLiteral("No printer is installed: the Capture History cannot be printed."),
+                                   MessageButtons::OK);
+        co_return;
+    }
+    const QString title =
+        QStringLiteral("Quorvane - Captured History database. ") + creationStamp(QDateTime::currentDateTime());
+    const bool printed = co_await PrintGrid(printer, title);
+    if (self && !printed)
+        m_services.dialogs.message(MessageKind::Error,
+                                   QStringLiteral("The Capture History could not be printed on ") + printer->printerName(),
+                                   MessageButtons::OK);
+}
+
+QCoro::Task<bool> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString title)
+{
+    if (m_busy)
+        co_return false;
+    QPointer<TForm5> self(this);
+    std::array<int, kHistoryColumns> widths{};
+    for (int c = 0; c < kHistoryColumns; ++c)
+        widths[size_t(c)] = SGHistory->columnWidth(c);
+    RowsCopy rows;
+    {
+        Busy busy(this);
+        rows = co_await copyRows();
+        if (!self)
+            co_return false;
+    }
+    // Pages are laid out and sent on a thread of their own: a long history takes many.
+    QFuture<bool> printing = runInThread([printer, title, rows, widths] {
+        return printHistory(*printer, title, int(rows->size()),
+                            [&rows](int row, int column) { return (*rows)[size_t(row)][size_t(column)]; }, widths);
+    });
+    co_return co_await printing;
+}
+
+QCoro::Task<> TForm5::cyURLSaveClick()
+{
+    if (m_busy)
+        co_return;
+    QPointer<TForm5> self(this);
+    if (m_history->isEmpty()) {
+        m_services.dialogs.message(MessageKind::Information, kNothingToSave, MessageButtons::Abort);
+        co_return;
+    }
+    QStringList urls;
+    urls.reserve(m_history->count() - 2);
+    for (int r = 1; r < m_history->count() - 1; ++r)
+        urls.append(m_history->cell(r, ColURL));
+    const FileDialogRequest request{QString(), m_services.paths.programFolder(),
+                                    QStringLiteral("Capture History - URL List"),
+                                    {QStringLiteral("URL list (*.list)|*.list")}, 1, QStringLiteral("list")};
+    const std::optional<FileChoice> choice = m_services.dialogs.saveFile(request);
+    if (!choice)
+        co_return;
+    QFuture<std::optional<ListFileError>> writing = runInThread([path = choice->path, urls = std::move(urls)] {
+        return writeListFile(path, urls);
+    });
+    const std::optional<ListFileError> error = co_await writing;
+    if (self && error)
+        m_services.dialogs.message(MessageKind::Error,
+                                   QStringLiteral("Cannot save the URL list to: \r\n") + choice->path
+                                       + QStringLiteral("\r\n") + error->text,
+                                   MessageButtons::OK);
+}
+
+void TForm5::cyNavigateURLClick()
+{
+    if (SelectedRow < 1 || SelectedRow >= m_history->count() || SelectedCol < 0 || SelectedCol >= kHistoryColumns)
+        return;
+    const QString url = m_history->cell(SelectedRow, SelectedCol);
+    if (!url.isEmpty())
+        OpenURL(m_services, url);
 }
 
 } // namespace quorvane

@@ -1,23 +1,26 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/HistoryModel.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QTableView;
 class QToolButton;
 
 namespace quorvane {
 
-class HistoryGridProxy;
-class HistoryModel;
 class HistoryRecorder;
 class PanelStatusBar;
 class TForm1;
@@ -54,11 +57,43 @@ public:
     QCoro::Task<> cyReloadHistoryClick();
     // Fits the columns to their texts.
     void AutoSize();
+    // Fits one column to its widest text.
+    void AutoSizeCol(int column);
     // A load or a save is running; the table and the commands wait for it.
     bool isBusy() const { return m_busy; }
 
     FileDialogRequest SDHistory;
     FileDialogRequest ODHistory;
+
+    // --- History tools ---
+    // Sorts the records by a column's text; the header row and the empty row stay.
+    QCoro::Task<> SortHistory(int column);
+    QCoro::Task<> cyAdvSpeedButton1Click();
+    // Searches every cell for EditSearch's text, asking at each match whether to go on.
+    QCoro::Task<> cySearchClick();
+    void cyStopSearchClick() { SearchCancelled = true; }
+    void EditSearchChange();
+    void cyAdvSpeedButton4Click();
+    // Removes every record whose cells equal an earlier record's and tells how many.
+    QCoro::Task<> DeleteDuplicates();
+    void DeleteHistoryRow(int row);
+    void cyDeleteRecordClick();
+    void SGHistoryClick();
+    // `row` counts as the table does: the header row is row 0.
+    void SGHistorySelectCell(int column, int row);
+    QCoro::Task<> cyPrintDBClick();
+    // Prints the history on `printer` under `title`. False when the printer failed.
+    QCoro::Task<bool> PrintGrid(std::shared_ptr<QPrinter> printer, QString title);
+    QCoro::Task<> cyURLSaveClick();
+    void cyNavigateURLClick();
+
+    int SelectedRow = -1;
+    int SelectedCol = -1;
+    bool SearchCancelled = false;
+    bool isSearching() const { return m_searching; }
+    // The printer the print command uses: the system's default one, or none when the
+    // system has no printer. Tests print to a file instead.
+    std::function<std::shared_ptr<QPrinter>()> openPrinter;
 
     // --- Controls, by design name ---
     QWidget *Panel1;
@@ -88,9 +123,14 @@ private:
     void buildToolbar();
     void buildGrid();
     void buildBottom();
+    void connectTools();
+    void showSearchHit(int row, int column);
+    void selectionLost();
     void setBusy(bool busy);
     void rowDragged(int logical, int oldVisual, int newVisual);
     QCoro::Task<bool> readInto(QString fileName, bool append);
+    using RowsCopy = std::shared_ptr<const std::vector<HistoryRow>>;
+    QCoro::Task<RowsCopy> copyRows();
 
     Services &m_services;
     TForm1 &m_main;
@@ -98,6 +138,7 @@ private:
     HistoryRecorder *m_recorder;
     HistoryGridProxy *m_grid;
     bool m_busy = false;
+    bool m_searching = false;
     // The default history file could not be read; only a save the user asks for replaces it.
     bool m_defaultFileRefused = false;
     bool m_shown = false;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -127,15 +128,16 @@ private slots:
         form.FormCreate();
         TForm5 form5(fake.services, form);
         form.Form5 = &form5;
-        QTRY_VERIFY(!form5.isBusy());
+        // Both files are read in the background, in either order.
+        QTRY_VERIFY(!form5.isBusy() && !form.listBusy());
         form.show();
         QCOMPARE(fake.dialogs.messages.size(), 2);
-        QVERIFY(fake.dialogs.messages[1].text.contains(QStringLiteral("kept as it is")));
+        QVERIFY(fake.dialogs.texts().join(u'|').contains(QStringLiteral("kept as it is")));
 
         form.urlList().append(QStringLiteral("http://captured.example/"));
         form.ListModified = true;
         fake.dialogs.answers.enqueue(Answer::Yes);
-        form.cyAdvSpeedButton1Click();
+        QCoro::waitFor(form.cyAdvSpeedButton1Click());
         QVERIFY(form.isVisible());
         QCOMPARE(fake.dialogs.messages.size(), 4);
         QVERIFY(fake.dialogs.messages[3].text.endsWith(

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/CollatedOrder.h"
+#include "core/HistoryModel.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvane {
+
+// Reads cell (record, column) of the records a tool works on, records counted from 0.
+// Called from worker threads: it must only read a table nothing changes meanwhile.
+using RecordCells = std::function<QString(int record, int column)>;
+
+// --- Sorting ---
+
+// What a record is sorted by for a column: that column's cell, "@", then all seven cells
+// each followed by CR LF.
+QString historySortText(const RecordCells &cells, int record, int column);
+// The ascending order of the records by their sort texts for `column`, compared by the
+// locale's collation ignoring letter case; records whose texts compare equal keep their
+// order, so sorting twice gives the same table.
+std::vector<int> historySortOrder(int records, const RecordCells &cells, int column,
+                                  const QLocale &locale = collationLocale());
+
+// --- Duplicates ---
+
+struct DuplicateRecord {
+    int duplicate;
+    // The first record with the same cells: the one that stays.
+    int original;
+};
+// Every record whose seven cells equal those of an earlier record cell by cell (letter
+// case counts), with that earlier record, in the order of the duplicates. Linear time.
+std::vector<DuplicateRecord> findDuplicateRecords(int records, const RecordCells &cells);
+
+// --- Search ---
+
+enum class CellMatch { None, Exact, Partial };
+// Exact: the cell is the text, letter case included. Partial: the cell contains the text
+// when the letters a to z of both are taken as capitals (other characters as they are).
+CellMatch matchHistoryCell(QStringView cell, QStringView text);
+
+// Walks the cells of rows 1 to rowCount-1, row by row and column by column, a bounded
+// number of cells at a time, so that a caller can let the window breathe in between.
+class HistorySearch {
+public:
+    struct Hit {
+        int row;
+        int column;
+        CellMatch match;
+    };
+    // `rowCount` is the table's row count when the search starts; later rows are not
+    // searched. An empty text finds nothing.
+    HistorySearch(QString text, int rowCount);
+    // Looks at up to `cells` cells from where the last call stopped and answers the first
+    // match among them. Rows the table no longer has are skipped.
+    std::optional<Hit> next(const HistoryModel &history, int cells);
+    bool finished() const { return m_row >= m_end; }
+
+private:
+    QString m_text;
+    bool m_fold;
+    int m_end;
+    int m_row = 1;
+    int m_column = 0;
+};
+
+} // namespace quorvane
