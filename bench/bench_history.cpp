@@ -32,7 +32,7 @@ constexpr int kMillion = 1'000'000;
 
 void BM_WriteHistory(benchmark::State &state)
 {
-    const std::vector<HistoryRow> rows = history(int(state.range(0)));
+    const HistoryTable rows(history(int(state.range(0))));
     QTemporaryDir dir;
     const QString path = dir.filePath("Capture History.csv");
     for (auto _ : state) {
@@ -47,10 +47,10 @@ void BM_ReadHistory(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Capture History.csv");
-    writeHistoryCsv(path, history(int(state.range(0))));
+    writeHistoryCsv(path, HistoryTable(history(int(state.range(0)))));
     for (auto _ : state) {
         HistoryReadResult read = readHistoryCsv(path);
-        if (!read.ok || read.lines.size() != size_t(state.range(0)) + 2)
+        if (!read.ok || read.lines.rowCount() != state.range(0) + 2)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(read);
     }
@@ -99,6 +99,15 @@ RecordCells recordCells(const std::vector<HistoryRow> &rows)
     return [&rows](int record, int column) { return rows[size_t(record) + 1][size_t(column)]; };
 }
 
+std::vector<HistoryRow> rowsOf(const HistoryTable &table)
+{
+    std::vector<HistoryRow> rows;
+    rows.reserve(size_t(table.rowCount()));
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows.push_back(table.row(r));
+    return rows;
+}
+
 void BM_SortHistoryByURL(benchmark::State &state)
 {
     const std::vector<HistoryRow> rows = history(int(state.range(0)));
@@ -111,7 +120,7 @@ void BM_SortHistoryByURL(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer gui;
         gui.start();
-        const std::vector<HistoryRow> copy = model.rows();
+        const std::vector<HistoryRow> copy = rowsOf(model.table());
         copyMs += double(gui.nsecsElapsed()) / 1e6;
         std::vector<int> order = historySortOrder(int(copy.size()) - 2, recordCells(copy), ColURL);
         gui.restart();
@@ -144,7 +153,7 @@ void BM_DeleteDuplicates(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer gui;
         gui.start();
-        const std::vector<HistoryRow> copy = model.rows();
+        const std::vector<HistoryRow> copy = rowsOf(model.table());
         copyMs += double(gui.nsecsElapsed()) / 1e6;
         const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(int(copy.size()) - 2, recordCells(copy));
         gui.restart();

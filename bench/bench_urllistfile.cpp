@@ -47,7 +47,7 @@ void BM_LoadListFile(benchmark::State &state)
         if (!read.ok())
             state.SkipWithError("read failed");
         UrlListModel list;
-        list.replaceAll(read.texts);
+        list.replaceAll(std::move(read.texts));
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -17,6 +17,8 @@ struct CollatorCloser {
 using Collator = std::unique_ptr<UCollator, CollatorCloser>;
 
 // Case-insensitive collation of the locale: accents still count, letter case does not.
+// This strength also ignores width, superscripts and ligatures: it orders, but whether
+// two texts are the same is for the caller to decide.
 Collator openCollator(const QLocale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -67,6 +69,20 @@ struct Entry {
 bool keyLess(const Entry &a, const Entry &b) { return std::strcmp(a.key, b.key) < 0; }
 
 } // namespace
+
+struct TextCollator::Private {
+    Collator collator;
+};
+
+TextCollator::TextCollator(const QLocale &locale) : d(new Private{openCollator(locale)}) {}
+
+TextCollator::~TextCollator() = default;
+
+int TextCollator::compare(const QString &a, const QString &b) const
+{
+    return ucol_strcoll(d->collator.get(), reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+                        reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
+}
 
 QLocale collationLocale()
 {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorvane {
@@ -21,6 +22,21 @@ struct CollatedEntry {
 // The ascending order of n texts by the locale's collation ignoring letter case (accents
 // still count), stable for texts that collate equal. `textOf(i)` gives text i; for long
 // inputs it is called from two threads at once, so it must only read.
+// Compares two texts at a time by the same collation, for searches in a sorted list.
+class TextCollator {
+public:
+    explicit TextCollator(const QLocale &locale = collationLocale());
+    ~TextCollator();
+    TextCollator(const TextCollator &) = delete;
+    TextCollator &operator=(const TextCollator &) = delete;
+    // Negative, zero or positive as `a` sorts before, with or after `b`.
+    int compare(const QString &a, const QString &b) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
 std::vector<CollatedEntry> collatedOrder(qsizetype n, const std::function<QString(qsizetype)> &textOf,
                                          const QLocale &locale = collationLocale());
 

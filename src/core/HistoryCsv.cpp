@@ -45,28 +45,68 @@ QString historyCsvLine(const HistoryRow &row)
     return line;
 }
 
-QByteArray encodeHistoryCsv(const std::vector<HistoryRow> &rows)
+namespace {
+
+// The line of a table row, with its line end, as UTF-8.
+void appendCsvLine(QByteArray &out, const HistoryTable &table, int row)
+{
+    for (int c = 0; c < kHistoryColumns; ++c) {
+        if (c > 0)
+            out += ',';
+        const QByteArrayView cell = table.utf8(row, c);
+        // Bytes of characters above code 127 are all above 127: none of them quotes.
+        const bool quote = std::any_of(cell.begin(), cell.end(), [](char b) {
+            return b == ',' || b == '"' || (uchar(b) >= 1 && uchar(b) <= 32);
+        });
+        if (!quote) {
+            out += cell;
+            continue;
+        }
+        out += '"';
+        for (char b : cell) {
+            if (b == '"')
+                out += '"';
+            out += b;
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+QByteArray encodeHistoryCsv(const HistoryTable &table)
 {
     QByteArray bytes;
-    QString chunk;
-    for (const HistoryRow &row : rows) {
-        chunk += historyCsvLine(row);
-        chunk += kLineEnd;
-        if (chunk.size() > 64 * 1024) {
-            bytes += chunk.toUtf8();
-            chunk.clear();
-        }
-    }
-    bytes += chunk.toUtf8();
+    for (int r = 0; r < table.rowCount(); ++r)
+        appendCsvLine(bytes, table, r);
     return bytes;
 }
 
 namespace {
 
-// Calls `take` with each field of a line, by the reading rules.
-template <typename Take>
-void forEachField(QStringView line, Take take)
+inline char16_t unit(QChar c) { return c.unicode(); }
+inline char16_t unit(char c) { return uchar(c); }
+inline bool isBlankUnit(char16_t c) { return c >= 1 && c <= 32; }
+
+template <typename View>
+qsizetype indexOfQuote(View line, qsizetype from)
 {
+    for (qsizetype i = from; i < line.size(); ++i) {
+        if (unit(line[i]) == u'"')
+            return i;
+    }
+    return -1;
+}
+
+// Calls `take` with each field of a line, by the reading rules: a view of the line, or
+// an owned text when doubled quotes had to be undone. Works on UTF-16 and on UTF-8,
+// whose multi-byte characters hold no byte the rules look at.
+template <typename View, typename Take>
+void forEachField(View line, Take take)
+{
+    using Owned = std::conditional_t<std::is_same_v<View, QStringView>, QString, QByteArray>;
+    auto isBlankChar = [](auto c) { return isBlankUnit(unit(c)); };
     const qsizetype n = line.size();
     qsizetype p = 0;
     // Past the blanks after a field and its comma; a comma that ends the line gives one
@@ -74,9 +114,9 @@ void forEachField(QStringView line, Take take)
     auto toNextField = [&] {
         while (p < n && isBlankChar(line[p]))
             ++p;
-        if (p < n && line[p] == u',') {
+        if (p < n && unit(line[p]) == u',') {
             if (p + 1 == n)
-                take(QStringView());
+                take(View());
             ++p;
             while (p < n && isBlankChar(line[p]))
                 ++p;
@@ -85,27 +125,27 @@ void forEachField(QStringView line, Take take)
     while (p < n && isBlankChar(line[p]))
         ++p;
     while (p < n) {
-        if (line[p] == u'"') {
+        if (unit(line[p]) == u'"') {
             // Quoted: to the closing quote, or the end of the line when there is none.
             ++p;
-            // Most quoted fields hold no doubled quote: one copy then.
-            const qsizetype close = line.indexOf(u'"', p);
-            if (close >= 0 && (close + 1 >= n || line[close + 1] != u'"')) {
-                take(line.mid(p, close - p));
+            // Most quoted fields hold no doubled quote: no copy then.
+            const qsizetype close = indexOfQuote(line, p);
+            if (close >= 0 && (close + 1 >= n || unit(line[close + 1]) != u'"')) {
+                take(line.sliced(p, close - p));
                 p = close + 1;
                 toNextField();
                 continue;
             }
-            QString field;
+            Owned field;
             while (p < n) {
                 const qsizetype from = p;
-                while (p < n && line[p] != u'"')
+                while (p < n && unit(line[p]) != u'"')
                     ++p;
-                field += line.mid(from, p - from);
+                field += line.sliced(from, p - from);
                 if (p >= n)
                     break;
-                if (p + 1 < n && line[p + 1] == u'"') {
-                    field += u'"';
+                if (p + 1 < n && unit(line[p + 1]) == u'"') {
+                    field += '"';
                     p += 2;
                     continue;
                 }
@@ -115,28 +155,12 @@ void forEachField(QStringView line, Take take)
             take(std::move(field));
         } else {
             const qsizetype from = p;
-            while (p < n && line[p] != u',' && !isBlankChar(line[p]))
+            while (p < n && unit(line[p]) != u',' && !isBlankChar(line[p]))
                 ++p;
-            take(line.mid(from, p - from));
+            take(line.sliced(from, p - from));
         }
         toNextField();
     }
-}
-
-// The texts that fill most cells share one copy instead of one per cell.
-QString shared(QStringView field)
-{
-    static const QString common[] = {QStringLiteral("Clipboard"), QStringLiteral("Browser"),
-                                     QStringLiteral("Yes"),       QStringLiteral("No"),
-                                     QStringLiteral("N/A"),       QStringLiteral("Unresolved."),
-                                     QStringLiteral("No Internet")};
-    if (field.size() <= 11) {
-        for (const QString &text : common) {
-            if (field == text)
-                return text;
-        }
-    }
-    return field.toString();
 }
 
 } // namespace
@@ -153,33 +177,29 @@ QStringList splitHistoryCsvLine(QStringView line)
     return fields;
 }
 
-std::vector<HistoryRow> parseHistoryCsv(QStringView text)
+HistoryTable parseHistoryCsv(QByteArrayView text)
 {
-    std::vector<HistoryRow> rows;
-    rows.reserve(size_t(text.count(u'\n') + 1));
+    HistoryTable table;
     const qsizetype n = text.size();
     qsizetype p = 0;
     while (p < n) {
         const qsizetype from = p;
-        while (p < n && text[p] != u'\r' && text[p] != u'\n')
+        while (p < n && text[p] != '\r' && text[p] != '\n')
             ++p;
-        HistoryRow &row = rows.emplace_back();
+        table.resize(table.rowCount() + 1);
+        const int row = table.rowCount() - 1;
         int column = 0;
-        forEachField(text.mid(from, p - from), [&](auto &&field) {
-            if (column < kHistoryColumns) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QString>)
-                    row[size_t(column)] = std::move(field);
-                else
-                    row[size_t(column)] = shared(field);
-            }
+        forEachField(text.sliced(from, p - from), [&](auto &&field) {
+            if (column < kHistoryColumns)
+                table.setCellUtf8(row, column, field);
             ++column;
         });
-        if (p < n && text[p] == u'\r')
+        if (p < n && text[p] == '\r')
             ++p;
-        if (p < n && text[p] == u'\n')
+        if (p < n && text[p] == '\n')
             ++p;
     }
-    return rows;
+    return table;
 }
 
 HistoryReadResult readHistoryCsv(const QString &path)
@@ -203,9 +223,10 @@ HistoryReadResult readHistoryCsv(const QString &path)
     case RegularFileRead::Outcome::Read:
         break;
     }
-    const QString text = decodeTextFile(bytes);
+    // Decoded once, and only when the file is not UTF-8 already.
+    const QByteArray text = textFileAsUtf8(bytes);
     bytes = QByteArray();
-    if (text.contains(QChar(0))) {
+    if (text.contains('\0')) {
         result.error = refused
             + QStringLiteral("It holds NUL characters: it is not a text file, or it is "
                              "a UTF-16 file without a byte-order mark.");
@@ -216,21 +237,20 @@ HistoryReadResult readHistoryCsv(const QString &path)
     return result;
 }
 
-bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, QString *error)
+bool writeHistoryCsv(const QString &path, const HistoryTable &table, QString *error)
 {
     AtomicFile file(path);
-    auto put = [&file](const QString &text) { return file.write(text.toUtf8()); };
+    auto put = [&file](const QByteArray &bytes) { return file.write(bytes); };
     bool ok = file.open();
     if (ok) {
-        QString chunk;
-        for (const HistoryRow &row : rows) {
-            chunk += historyCsvLine(row);
-            chunk += kLineEnd;
-            if (chunk.size() > 256 * 1024) {
+        constexpr qsizetype kChunk = 1 << 20;
+        QByteArray chunk;
+        chunk.reserve(kChunk + 4096);
+        for (int r = 0; r < table.rowCount() && ok; ++r) {
+            appendCsvLine(chunk, table, r);
+            if (chunk.size() > kChunk) {
                 ok = put(chunk);
                 chunk.clear();
-                if (!ok)
-                    break;
             }
         }
         ok = ok && put(chunk) && file.commit();

@@ -17,7 +17,7 @@ QString historyCsvField(const QString &cell);
 // The line of one row, without its line end.
 QString historyCsvLine(const HistoryRow &row);
 // The whole file.
-QByteArray encodeHistoryCsv(const std::vector<HistoryRow> &rows);
+QByteArray encodeHistoryCsv(const HistoryTable &table);
 
 // The fields of one line by the reading rules, beyond the seventh included.
 QStringList splitHistoryCsvLine(QStringView line);
@@ -27,11 +27,11 @@ struct HistoryReadResult {
     // Why the file was not read, for the user.
     QString error;
     // One row per line, the first line first.
-    std::vector<HistoryRow> lines;
+    HistoryTable lines;
 };
 
-// The rows of a file's text; lines end at CR LF, LF or CR.
-std::vector<HistoryRow> parseHistoryCsv(QStringView text);
+// The rows of a file's text, given as UTF-8; lines end at CR LF, LF or CR.
+HistoryTable parseHistoryCsv(QByteArrayView text);
 // Reads and parses a file. Refuses what is no text (NUL characters) and files too large
 // to hold in memory.
 HistoryReadResult readHistoryCsv(const QString &path);
@@ -40,6 +40,6 @@ inline constexpr qint64 kHistoryFileLimit = qint64(1) << 30;
 
 // Writes every row to `path` atomically: a failure leaves the file as it was.
 // Returns false on failure and sets `error` to the system's reason.
-bool writeHistoryCsv(const QString &path, const std::vector<HistoryRow> &rows, QString *error = nullptr);
+bool writeHistoryCsv(const QString &path, const HistoryTable &table, QString *error = nullptr);
 
 } // namespace quorvane

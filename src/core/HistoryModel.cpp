@@ -11,23 +11,17 @@ const HistoryRow &historyHeaderTexts()
     return texts;
 }
 
-namespace {
-
-bool isBlank(const HistoryRow &row)
+HistoryModel::HistoryModel(QObject *parent)
+    : QAbstractTableModel(parent), m_table({historyHeaderTexts(), HistoryRow{}})
 {
-    for (const QString &cell : row) {
-        if (!cell.isEmpty())
-            return false;
-    }
-    return true;
+    giveIds(0);
 }
 
-} // namespace
-
-HistoryModel::HistoryModel(QObject *parent) : QAbstractTableModel(parent)
+void HistoryModel::giveIds(int from)
 {
-    m_rows = {historyHeaderTexts(), HistoryRow{}};
-    m_ids = {newId(), newId()};
+    m_ids.resize(size_t(count()));
+    for (size_t r = size_t(from); r < m_ids.size(); ++r)
+        m_ids[r] = newId();
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
@@ -78,7 +72,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 
 void HistoryModel::setCell(int r, int c, const QString &text)
 {
-    m_rows[size_t(r)][size_t(c)] = text;
+    m_table.setCell(r, c, text);
     const QModelIndex at = index(r, c);
     emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -106,16 +100,14 @@ bool HistoryModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int 
         return false;
     if (!beginMoveRows({}, sourceRow, sourceRow + rowCount - 1, {}, destinationChild))
         return false;
-    auto move = [&](auto &v) {
-        auto first = v.begin() + sourceRow;
-        auto end = first + rowCount;
-        if (destinationChild < sourceRow)
-            std::rotate(v.begin() + destinationChild, first, end);
-        else
-            std::rotate(first, end, v.begin() + destinationChild);
-    };
-    move(m_rows);
-    move(m_ids);
+    const int end = sourceRow + rowCount;
+    if (destinationChild < sourceRow) {
+        m_table.rotateRows(destinationChild, sourceRow, end);
+        std::rotate(m_ids.begin() + destinationChild, m_ids.begin() + sourceRow, m_ids.begin() + end);
+    } else {
+        m_table.rotateRows(sourceRow, end, destinationChild);
+        std::rotate(m_ids.begin() + sourceRow, m_ids.begin() + end, m_ids.begin() + destinationChild);
+    }
     endMoveRows();
     return true;
 }
@@ -125,7 +117,7 @@ bool HistoryModel::removeRows(int row, int rowCount, const QModelIndex &parent)
     if (parent.isValid() || row < 1 || rowCount < 1 || row + rowCount > count())
         return false;
     beginRemoveRows({}, row, row + rowCount - 1);
-    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + rowCount);
+    m_table.removeRows(row, rowCount);
     m_ids.erase(m_ids.begin() + row, m_ids.begin() + row + rowCount);
     endRemoveRows();
     return true;
@@ -136,15 +128,14 @@ void HistoryModel::setRowCount(int rows)
     rows = std::max(rows, 1);
     if (rows < count()) {
         beginRemoveRows({}, rows, count() - 1);
-        m_rows.resize(size_t(rows));
+        m_table.resize(rows);
         m_ids.resize(size_t(rows));
         endRemoveRows();
     } else if (rows > count()) {
         beginInsertRows({}, count(), rows - 1);
-        while (count() < rows) {
-            m_rows.emplace_back();
-            m_ids.push_back(newId());
-        }
+        const int from = count();
+        m_table.resize(rows);
+        giveIds(from);
         endInsertRows();
     }
 }
@@ -152,44 +143,38 @@ void HistoryModel::setRowCount(int rows)
 void HistoryModel::resetToHeader()
 {
     beginResetModel();
-    m_rows = {historyHeaderTexts(), HistoryRow{}};
-    m_ids = {newId(), newId()};
+    m_table = HistoryTable({historyHeaderTexts(), HistoryRow{}});
+    giveIds(0);
     endResetModel();
 }
 
-void HistoryModel::loadLines(std::vector<HistoryRow> lines)
+void HistoryModel::loadLines(HistoryTable lines)
 {
     beginResetModel();
-    if (lines.empty()) {
-        m_rows.resize(1);
+    if (lines.rowCount() == 0) {
+        m_table.resize(1);
         m_ids.resize(1);
     } else {
-        m_rows = std::move(lines);
-        m_ids.resize(m_rows.size());
-        for (quint64 &id : m_ids)
-            id = newId();
+        m_table = std::move(lines);
+        giveIds(0);
     }
     endResetModel();
 }
 
-void HistoryModel::appendLines(std::vector<HistoryRow> lines)
+void HistoryModel::appendLines(const HistoryTable &lines)
 {
-    if (lines.size() < 2)
+    if (lines.rowCount() < 2)
         return;
     const int n = count();
     // The second line takes the former last row, the rest come after it.
-    m_rows[size_t(n - 1)] = std::move(lines[1]);
+    if (lines.rowCount() > 2)
+        beginInsertRows({}, n, n + lines.rowCount() - 3);
+    m_table.appendRows(lines, 1, n - 1);
     m_ids[size_t(n - 1)] = newId();
-    emit dataChanged(index(n - 1, 0), index(n - 1, kHistoryColumns - 1));
-    if (lines.size() > 2) {
-        beginInsertRows({}, n, n + int(lines.size()) - 3);
-        m_rows.reserve(m_rows.size() + lines.size() - 2);
-        for (size_t k = 2; k < lines.size(); ++k) {
-            m_rows.push_back(std::move(lines[k]));
-            m_ids.push_back(newId());
-        }
+    giveIds(n);
+    if (lines.rowCount() > 2)
         endInsertRows();
-    }
+    emit dataChanged(index(n - 1, 0), index(n - 1, kHistoryColumns - 1));
 }
 
 bool HistoryModel::arrangeRecords(const std::vector<int> &order)
@@ -203,29 +188,19 @@ bool HistoryModel::arrangeRecords(const std::vector<int> &order)
             return false;
         seen[size_t(row)] = true;
     }
-    beginResetModel();
-    std::vector<HistoryRow> rows;
-    std::vector<quint64> ids;
-    rows.reserve(m_rows.size());
-    ids.reserve(m_ids.size());
-    auto take = [&](size_t row) {
-        rows.push_back(std::move(m_rows[row]));
-        ids.push_back(m_ids[row]);
-    };
-    take(0);
-    for (int row : order)
-        take(size_t(row));
-    for (size_t row = size_t(records) + 1; row < m_rows.size(); ++row)
-        take(row);
-    m_rows.swap(rows);
-    m_ids.swap(ids);
-    endResetModel();
+    std::vector<int> rows;
+    rows.reserve(size_t(count()));
+    rows.push_back(0);
+    rows.insert(rows.end(), order.begin(), order.end());
+    for (int row = records + 1; row < count(); ++row)
+        rows.push_back(row);
+    keepRows(rows);
     return true;
 }
 
 void HistoryModel::removeRecordRows(const std::vector<int> &rows)
 {
-    std::vector<bool> drop(m_rows.size(), false);
+    std::vector<bool> drop(size_t(count()), false);
     bool any = false;
     for (int r : rows) {
         if (r >= 1 && r < count() - 1)
@@ -233,19 +208,24 @@ void HistoryModel::removeRecordRows(const std::vector<int> &rows)
     }
     if (!any)
         return;
-    beginResetModel();
-    size_t kept = 0;
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        if (drop[r])
-            continue;
-        if (kept != r) {
-            m_rows[kept] = std::move(m_rows[r]);
-            m_ids[kept] = m_ids[r];
-        }
-        ++kept;
+    std::vector<int> kept;
+    kept.reserve(size_t(count()));
+    for (int r = 0; r < count(); ++r) {
+        if (!drop[size_t(r)])
+            kept.push_back(r);
     }
-    m_rows.resize(kept);
-    m_ids.resize(kept);
+    keepRows(kept);
+}
+
+void HistoryModel::keepRows(const std::vector<int> &rows)
+{
+    beginResetModel();
+    m_table.keepRows(rows);
+    std::vector<quint64> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids.push_back(m_ids[size_t(row)]);
+    m_ids.swap(ids);
     endResetModel();
 }
 
@@ -253,7 +233,7 @@ bool HistoryModel::EnsureEmptyRow()
 {
     // The whole last row must be empty, not just its first cell: the next record fills
     // every cell of it, and a loaded row holding text elsewhere would be overwritten.
-    if (count() >= 2 && isBlank(m_rows.back()))
+    if (count() >= 2 && m_table.isBlankRow(count() - 1))
         return false;
     setRowCount(count() + 1);
     return true;
@@ -270,7 +250,7 @@ void HistoryModel::addRecord(const CaptureRecord &record)
 {
     EnsureEmptyRow();
     const int r = count() - 1;
-    m_rows[size_t(r)] = record.cells;
+    m_table.setRow(r, record.cells);
     m_ids[size_t(r)] = record.id;
     emit dataChanged(index(r, 0), index(r, kHistoryColumns - 1));
     setRowCount(count() + 1);
@@ -281,31 +261,109 @@ std::vector<CaptureRecord> HistoryModel::takeRecordsFrom(quint64 firstId)
     std::vector<CaptureRecord> taken;
     for (int r = count() - 2; r >= 0; --r) {
         if (m_ids[size_t(r)] >= firstId) {
-            taken.insert(taken.begin(), CaptureRecord{m_ids[size_t(r)], m_rows[size_t(r)]});
-            beginRemoveRows({}, r, r);
-            m_rows.erase(m_rows.begin() + r);
-            m_ids.erase(m_ids.begin() + r);
-            endRemoveRows();
+            taken.insert(taken.begin(), CaptureRecord{m_ids[size_t(r)], row(r)});
+            removeRows(r, 1);
         }
     }
     return taken;
 }
 
 HistoryGridProxy::HistoryGridProxy(HistoryModel *history, QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : QAbstractProxyModel(parent), m_history(history)
 {
-    setDynamicSortFilter(false);
     setSourceModel(history);
-    connect(history, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &) {
+    forwardSignals();
+}
+
+// Source row r is grid row r - 1; the source's row 0 is the grid's header.
+void HistoryGridProxy::forwardSignals()
+{
+    HistoryModel *h = m_history;
+    // A change that reaches row 0 only changes the header.
+    auto rows = [](int first, int last) { return std::pair{std::max(first, 1) - 1, last - 1}; };
+    connect(h, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
                 if (topLeft.row() == 0)
                     emit headerDataChanged(Qt::Horizontal, 0, kHistoryColumns - 1);
+                if (bottomRight.row() >= 1)
+                    emit dataChanged(index(std::max(topLeft.row(), 1) - 1, topLeft.column()),
+                                     index(bottomRight.row() - 1, bottomRight.column()), roles);
             });
+    connect(h, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(h, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(h, &QAbstractItemModel::rowsAboutToBeInserted, this, [this, rows](const QModelIndex &, int first, int last) {
+        const auto [f, l] = rows(first, last);
+        beginInsertRows({}, f, l);
+    });
+    connect(h, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(h, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, rows](const QModelIndex &, int first, int last) {
+        const auto [f, l] = rows(first, last);
+        beginRemoveRows({}, f, l);
+    });
+    connect(h, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(h, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
+                beginMoveRows({}, first - 1, last - 1, {}, destination - 1);
+            });
+    connect(h, &QAbstractItemModel::rowsMoved, this, [this] { endMoveRows(); });
+    // A reordering of the rows (a sort) moves the view's current cell and selection
+    // along with their records.
+    auto held = std::make_shared<std::pair<QModelIndexList, QList<QPersistentModelIndex>>>();
+    connect(h, &QAbstractItemModel::layoutAboutToBeChanged, this, [this, held] {
+        emit layoutAboutToBeChanged();
+        held->first = persistentIndexList();
+        held->second.clear();
+        for (const QModelIndex &index : std::as_const(held->first))
+            held->second.append(mapToSource(index));
+    });
+    connect(h, &QAbstractItemModel::layoutChanged, this, [this, held] {
+        QModelIndexList now;
+        for (const QPersistentModelIndex &source : std::as_const(held->second))
+            now.append(mapFromSource(source));
+        changePersistentIndexList(held->first, now);
+        held->first.clear();
+        held->second.clear();
+        emit layoutChanged();
+    });
+    connect(h, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+}
+
+QModelIndex HistoryGridProxy::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= kHistoryColumns)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex HistoryGridProxy::parent(const QModelIndex &) const { return {}; }
+
+int HistoryGridProxy::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::max(m_history->count() - 1, 0);
+}
+
+int HistoryGridProxy::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kHistoryColumns;
+}
+
+QModelIndex HistoryGridProxy::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid())
+        return {};
+    return m_history->index(proxyIndex.row() + 1, proxyIndex.column());
+}
+
+QModelIndex HistoryGridProxy::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.row() < 1)
+        return {};
+    return index(sourceIndex.row() - 1, sourceIndex.column());
 }
 
 QVariant HistoryGridProxy::data(const QModelIndex &index, int role) const
 {
-    QVariant value = QSortFilterProxyModel::data(index, role);
+    QVariant value = QAbstractProxyModel::data(index, role);
     if (role == Qt::DisplayRole) {
         const QString text = value.toString();
         if (text.size() > kDisplayLimit)
@@ -317,15 +375,10 @@ QVariant HistoryGridProxy::data(const QModelIndex &index, int role) const
 QVariant HistoryGridProxy::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal)
-        return sourceModel()->headerData(section, orientation, role);
+        return m_history->headerData(section, orientation, role);
     if (role != Qt::DisplayRole)
         return {};
-    return mapToSource(index(section, 0)).row();
-}
-
-bool HistoryGridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
-{
-    return sourceRow != 0;
+    return section + 1;
 }
 
 } // namespace quorvane

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "core/HistoryTable.h"
+
+#include <QAbstractProxyModel>
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 #include <QString>
-#include <array>
 #include <vector>
 
 namespace quorvane {
 
-inline constexpr int kHistoryColumns = 7;
-enum HistoryColumn { ColDate, ColTime, ColURL, ColOrigin, ColValidate, ColDomain, ColIP };
-
-// One row of the capture history: seven plain texts.
-using HistoryRow = std::array<QString, kHistoryColumns>;
 // A record that is one of the table's rows, known by its identity.
 struct CaptureRecord {
     quint64 id = 0;
@@ -41,19 +37,19 @@ public:
                   const QModelIndex &destinationParent, int destinationChild) override;
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
-    int count() const { return int(m_rows.size()); }
+    int count() const { return m_table.rowCount(); }
     // Only the header row and the empty row.
     bool isEmpty() const { return count() <= 2; }
-    const HistoryRow &row(int r) const { return m_rows[size_t(r)]; }
-    const QString &cell(int r, int c) const { return m_rows[size_t(r)][size_t(c)]; }
+    HistoryRow row(int r) const { return m_table.row(r); }
+    QString cell(int r, int c) const { return m_table.cell(r, c); }
     void setCell(int r, int c, const QString &text);
     quint64 rowId(int r) const { return m_ids[size_t(r)]; }
     // The row of a record, or -1 when it is gone. `hint` is where to look first.
     int rowOf(quint64 id, int hint = -1) const;
     // The identity the next new row will get; rows made from now on have one at least this.
     quint64 nextId() const { return m_nextId; }
-    // A copy of every row, for writing while the table goes on changing.
-    std::vector<HistoryRow> rows() const { return m_rows; }
+    // The cells; a copy is a snapshot for writing while the table goes on changing.
+    const HistoryTable &table() const { return m_table; }
 
     // Fewer rows drop those beyond; more rows come empty. Never below 1.
     void setRowCount(int rows);
@@ -61,10 +57,11 @@ public:
     void resetToHeader();
     // Overwrite load: line k fills row k-1, so the first line becomes the header row;
     // no lines keep the header row alone.
-    void loadLines(std::vector<HistoryRow> lines);
+    void loadLines(HistoryTable lines);
+    void loadLines(const std::vector<HistoryRow> &lines) { loadLines(HistoryTable(lines)); }
     // Append load: lines after the first fill the former last row onwards; fewer than
     // two lines change nothing.
-    void appendLines(std::vector<HistoryRow> lines);
+    void appendLines(const HistoryTable &lines);
     // Puts records 1..order.size() in the order given: `order` lists those rows, each
     // once; later rows stay where they are. One reset. False (nothing changes) when
     // `order` is no such list.
@@ -83,25 +80,37 @@ public:
 
 private:
     quint64 newId() { return m_nextId++; }
-    std::vector<HistoryRow> m_rows;
+    // Identities for rows [from, count()).
+    void giveIds(int from);
+    // Keeps the rows at `rows`, in that order, with their identities; one reset.
+    void keepRows(const std::vector<int> &rows);
+    HistoryTable m_table;
     std::vector<quint64> m_ids;
     quint64 m_nextId = 1;
 };
 
 // Shows the history in a table view: row 0 becomes the horizontal header, so it stays
 // in view and cannot be selected or edited; the other rows follow, numbered as in the
-// table. Display texts are cut short so that a huge cell cannot stall painting.
-class HistoryGridProxy : public QSortFilterProxyModel {
+// table. Display texts are cut short so that a huge cell cannot stall painting. Rows map
+// by a fixed offset, so a million rows cost nothing to map.
+class HistoryGridProxy : public QAbstractProxyModel {
     Q_OBJECT
 public:
     explicit HistoryGridProxy(HistoryModel *history, QObject *parent = nullptr);
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static constexpr int kDisplayLimit = 2000;
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+private:
+    void forwardSignals();
+    HistoryModel *m_history;
 };
 
 } // namespace quorvane

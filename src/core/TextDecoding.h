@@ -18,5 +18,8 @@ ByteOrderMark byteOrderMark(QByteArrayView head);
 // one the text is UTF-8, and a file that is not valid UTF-8 (from an older 8-bit
 // program) is taken byte for character, so no byte is lost.
 QString decodeTextFile(QByteArrayView bytes);
+// The same text as UTF-8: the bytes themselves (without a mark) when they are UTF-8
+// already, so that a large file is not converted twice.
+QByteArray textFileAsUtf8(const QByteArray &bytes);
 
 } // namespace quorvane

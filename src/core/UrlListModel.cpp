@@ -1,5 +1,7 @@
 #include "core/UrlListModel.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace quorvane {
@@ -98,28 +100,50 @@ void UrlListModel::setAllChecked(bool checked)
     emit checksChanged();
 }
 
+void UrlListModel::reserveMore(size_t extra)
+{
+    const size_t needed = m_items.size() + extra;
+    if (needed > m_items.capacity())
+        m_items.reserve(std::max(needed, m_items.capacity() * 2));
+}
+
 void UrlListModel::append(const QString &text) { append(QStringList{text}); }
 
 void UrlListModel::append(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
+    m_sortedBy.clear();
     beginInsertRows({}, count(), count() + int(texts.size()) - 1);
-    m_items.reserve(m_items.size() + size_t(texts.size()));
+    reserveMore(size_t(texts.size()));
     for (const QString &text : texts)
         m_items.push_back(newItem(text));
     endInsertRows();
 }
 
-void UrlListModel::replaceAll(const QStringList &texts)
+void UrlListModel::insert(int row, const QString &text)
+{
+    m_sortedBy.clear();
+    beginInsertRows({}, row, row);
+    reserveMore(1);
+    m_items.insert(m_items.begin() + row, newItem(text));
+    endInsertRows();
+}
+
+void UrlListModel::replaceAll(QStringList texts, const QString &sortedBy)
 {
     const bool hadChecks = m_checkedCount > 0;
     beginResetModel();
-    m_items.clear();
+    std::vector<Item> old;
+    old.swap(m_items);
     m_items.reserve(size_t(texts.size()));
-    for (const QString &text : texts)
-        m_items.push_back(newItem(text));
+    for (QString &text : texts)
+        m_items.push_back(newItem(std::move(text)));
+    // Freeing a million texts takes longer than a window may stall: done elsewhere.
+    if (old.size() > 10000)
+        QThreadPool::globalInstance()->start([old = std::move(old)] {});
     m_checkedCount = 0;
+    m_sortedBy = sortedBy;
     endResetModel();
     if (hadChecks)
         emit checksChanged();
@@ -152,14 +176,20 @@ void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks)
     kept.reserve(rows.size());
     int checked = 0;
     for (const qsizetype row : rows) {
-        const Item &item = m_items[size_t(row)];
+        Item &item = m_items[size_t(row)];
         const bool tick = ticks == Ticks::Keep && item.checked;
-        kept.push_back({item.text, item.id, tick});
+        kept.push_back({std::move(item.text), item.id, tick});
         checked += tick;
     }
     beginResetModel();
+    std::vector<Item> old;
+    old.swap(m_items);
     m_items = std::move(kept);
     m_checkedCount = checked;
+    m_sortedBy.clear();
+    // Dropped texts of a long list are freed off the GUI thread.
+    if (old.size() > 10000)
+        QThreadPool::globalInstance()->start([old = std::move(old)] {});
     endResetModel();
     if (checked != checkedBefore)
         emit checksChanged();

@@ -38,15 +38,22 @@ public:
     void setAllChecked(bool checked);
     void append(const QString &text);
     void append(const QStringList &texts);
-    // Replaces every item; all come unticked.
-    void replaceAll(const QStringList &texts);
+    // Puts one unticked item at `row`.
+    void insert(int row, const QString &text);
+    // Replaces every item; all come unticked. `sortedBy` names the collation the texts
+    // are known to be sorted and duplicate-free by, if any.
+    void replaceAll(QStringList texts, const QString &sortedBy = {});
     void clear() { replaceAll({}); }
+    // The collation the list is known to be sorted and duplicate-free by, or empty when
+    // it may be unsorted. Appending or replacing forgets it; removing items keeps it.
+    const QString &sortedBy() const { return m_sortedBy; }
+    void setSortedBy(const QString &collation) { m_sortedBy = collation; }
     // Removes every ticked item; returns how many went. When `followRow` names an item,
     // it is updated to that item's new row, or -1 when the item went.
     int removeChecked(int *followRow = nullptr);
     enum class Ticks { Clear, Keep };
-    // Keeps only the items at `rows`, in that order, each with its identity and, when
-    // asked, its tick mark.
+    // Keeps only the items at `rows` (each row once), in that order, each with its
+    // identity and, when asked, its tick mark. The list is then not known to be sorted.
     void keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks = Ticks::Clear);
 
 signals:
@@ -59,10 +66,15 @@ private:
         ItemId id = 0;
         bool checked = false;
     };
-    Item newItem(const QString &text) { return {text, ++m_lastId, false}; }
+    // Room for `extra` more items, growing by doubling so that one-at-a-time additions
+    // do not copy the whole list each time.
+    void reserveMore(size_t extra);
+    Item newItem(QString text) { return {std::move(text), ++m_lastId, false}; }
+
     std::vector<Item> m_items;
     int m_checkedCount = 0;
     ItemId m_lastId = 0;
+    QString m_sortedBy;
 };
 
 } // namespace quorvane

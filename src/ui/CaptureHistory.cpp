@@ -1,5 +1,6 @@
 #include "ui/CaptureHistory.h"
 
+#include "core/Background.h"
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +47,8 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("Comma Separated Value file (*.csv)|*.csv");
 const QString kCannotSave = QStringLiteral("Cannot save the capture history to: \r\n");
+// How long the exit save waits for name lookups that have not answered yet.
+constexpr std::chrono::milliseconds kLookupGrace{1000};
 const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empty.");
 // Cells the search looks at before it lets the window handle its events again.
 constexpr int kSearchSlice = 50000;
@@ -52,26 +56,6 @@ constexpr int kSearchSlice = 50000;
 constexpr int kCopySlice = 20000;
 const QString kDefaultFileKept =
     QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
-
-// Runs `work` on a thread of its own; the future answers with its result.
-template <typename Work>
-auto runInThread(Work work) -> QFuture<std::invoke_result_t<Work>>
-{
-    using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThread *thread = QThread::create([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
-        // Finished from the GUI thread's loop, so an awaiting command always resumes
-        // there, never inside the call that started it.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [promise] { promise->finish(); },
-                                  Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
-}
 
 // Widest text of a column over a bounded sample of rows: a history of a million
 // records must not stall the window each time it fits its columns.
@@ -370,8 +354,8 @@ QCoro::Task<bool> TForm5::WriteHistoryCSV(QString fileName)
     // the next save.
     // Made outside the co_await expression: temporaries with captures inside it are
     // fragile with the compiler in use.
-    QFuture<bool> writing = runInThread([rows = m_history->rows(), fileName] {
-        return writeHistoryCsv(fileName, rows);
+    QFuture<bool> writing = runInThread([table = m_history->table(), fileName] {
+        return writeHistoryCsv(fileName, table);
     });
     const bool written = co_await writing;
     co_return written && self;
@@ -404,7 +388,7 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
     // Records captured while the file was read go after what it brought.
     const std::vector<CaptureRecord> captured = m_history->takeRecordsFrom(firstNew);
     if (append)
-        m_history->appendLines(std::move(read->lines));
+        m_history->appendLines(read->lines);
     else
         m_history->loadLines(std::move(read->lines));
     for (const CaptureRecord &record : captured)
@@ -416,13 +400,20 @@ QCoro::Task<bool> TForm5::LoadHistoryCSV(QString fileName) { return readInto(std
 
 QCoro::Task<bool> TForm5::AppendHistoryCSV(QString fileName) { return readInto(std::move(fileName), true); }
 
-void TForm5::SaveHistory()
+QCoro::Task<> TForm5::SaveHistory()
 {
+    QPointer<TForm5> self(this);
+    while (self && m_busy)
+        co_await qCoro(this, &TForm5::busyChanged);
+    // Name lookups still out get a moment to fill their IP cells before the save.
+    if (self && m_recorder->pendingLookups() > 0)
+        co_await qCoro(m_recorder, &HistoryRecorder::lookupsSettled, kLookupGrace);
     // The user was told at loading that this file is kept.
-    if (m_defaultFileRefused)
-        return;
-    // The program is closing: written at once, on this thread.
-    if (!writeHistoryCsv(m_services.paths.historyFile(), m_history->rows()))
+    if (!self || m_defaultFileRefused)
+        co_return;
+    const QString file = m_services.paths.historyFile();
+    const bool written = co_await WriteHistoryCSV(file);
+    if (self && !written)
         m_services.dialogs.message(MessageKind::Error, kCannotSave + m_services.paths.programFolder(),
                                    MessageButtons::OK);
 }

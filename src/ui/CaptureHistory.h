@@ -41,8 +41,10 @@ public:
     void AddHistoryRecord(const QString &url, CaptureOrigin origin);
 
     // --- History file ---
-    // Writes the history to its default file without questions; reports a failure.
-    void SaveHistory();
+    // Writes the history to its default file without questions, in the background;
+    // reports a failure. A load still running is waited for first, so that a save never
+    // writes a table that is only partly there.
+    QCoro::Task<> SaveHistory();
     QCoro::Task<bool> WriteHistoryCSV(QString fileName);
     QCoro::Task<bool> LoadHistoryCSV(QString fileName);
     QCoro::Task<bool> AppendHistoryCSV(QString fileName);

@@ -182,6 +182,9 @@ void TForm1::buildCapturePage()
             QStringLiteral("|Captured URL list. Double click an item to navigate to this URL with the default browser"));
     CheckListBoxURL->setModel(m_urlList);
     CheckListBoxURL->setUniformItemSizes(true);
+    // A list of a million URLs is laid out in slices between other events, not at once.
+    CheckListBoxURL->setLayoutMode(QListView::Batched);
+    CheckListBoxURL->setBatchSize(20000);
     CheckListBoxURL->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBoxURL->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

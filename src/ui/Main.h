@@ -93,6 +93,10 @@ public:
     void cyDeleteCheckedClick();
     // Sorts the captured list (dropping duplicates) and refreshes its buttons.
     void sortCapturedList();
+    // A list file is being read (and sorted) in the background: the list's commands wait.
+    bool listBusy() const { return m_listLoads > 0; }
+    // The list is no longer busy.
+    Q_SIGNAL void listIdle();
 
     // --- Clipboard capture ---
     QCoro::Task<> WMDrawClipboard();
@@ -120,6 +124,7 @@ public:
     void showStoredChoices();
     // False turns the close into a minimise.
     bool FormCloseQuery();
+    // Saves what the options ask for; `closed` follows once the history is on disk.
     void FormClose();
     void FormDestroy();
     void Timer1Timer();
@@ -133,7 +138,7 @@ public:
     int ThemeChoice = 0;
     // A fetch of the public address for the status bar ended (empty when it failed).
     Q_SIGNAL void publicIPChecked(const QString &ip);
-    // The main window closed: the program ends.
+    // The main window closed and what it saves is on disk: the program ends.
     Q_SIGNAL void closed();
 
 protected:
@@ -143,9 +148,10 @@ protected:
 private:
     void connectOptions();
     bool writePreferences();
-    void loadDefaultListAtStart();
+    QCoro::Task<> loadDefaultListAtStart();
     void applyPlacement(int top, int left, int width, int height);
     QCoro::Task<> refreshPublicIP(bool evenIfBusy = false);
+    QCoro::Task<> finishClosing();
     QNetworkAccessManager *m_network = nullptr;
     bool m_fetchingIP = false;
     bool m_fetchIPAgain = false;
@@ -158,22 +164,24 @@ public:
     void cyNewListClick();
     QCoro::Task<> cySaveListClick();
     QCoro::Task<> cySaveListAsClick();
-    void cyLoadListClick();
-    void cyReloadListClick();
+    QCoro::Task<> cyLoadListClick();
+    QCoro::Task<> cyReloadListClick();
     // The exit button: may minimise, asks about an unsaved list, then closes.
-    void cyAdvSpeedButton1Click();
+    QCoro::Task<> cyAdvSpeedButton1Click();
     // Appends the texts of dropped .txt, .list, .html and .htm files, in drop order.
-    void AcceptFiles(const QStringList &paths);
+    QCoro::Task<> AcceptFiles(QStringList paths);
     // Shows "OS Error Code: " and the system's error number of the failed operation.
     void RaiseLastError(int osError);
     // A list file that could not be read or written: its system error through
     // RaiseLastError, or why its content was refused.
     void reportListFileError(const FileError &error);
-    // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
-    void URLSaveToHTML(const QString &fileName, int filterIndex);
-    // Puts a list file's texts into the list, unsorted: replacing it, or appended to it.
-    // A failed read is reported to the user and leaves the list as it was.
-    bool loadListFile(const QString &path, bool append);
+    // Builds the HTML page of the list in Memo2 (in the background): filter index 2
+    // links, 3 plain text.
+    QCoro::Task<> URLSaveToHTML(QString fileName, int filterIndex);
+    // Puts a list file's texts into the list: replacing it (unsorted), or appended to it
+    // and sorted. The file is read and sorted off the GUI thread. A failed read is
+    // reported to the user and leaves the list as it was.
+    QCoro::Task<bool> loadListFile(QString path, bool append);
     // The requests of the save-as and open dialogs.
     FileDialogRequest SaveListAsDlg() const;
     FileDialogRequest OpenListDlg() const;
@@ -186,10 +194,23 @@ protected:
 
 private:
     void connectListFiles();
-    bool saveToDefaultList();
+    // Writes the list as it is now, off the GUI thread.
+    QCoro::Task<std::optional<FileError>> writeListInBackground(QString path, QStringList lines);
+    QCoro::Task<bool> saveToDefaultList();
+    // Counts changes of the list, so that work done on a copy knows whether it is stale.
+    quint64 m_listVersion = 0;
     // Start-up could not read DefaultListFile: leaving does not save over it.
     bool m_defaultListRefused = false;
-    void replaceFromFile(const QString &path);
+    QCoro::Task<> replaceFromFile(QString path);
+    class ListLoad;
+    // Waits until no list file is being read.
+    QCoro::Task<> listReady();
+    // Sorts the list (dropping duplicates) off the GUI thread unless it is known sorted.
+    QCoro::Task<> sortListInBackground();
+    // Appends texts and puts the list in the `order` a sort found in the background on
+    // a copy taken at `version`; sorts again when the list has changed since.
+    void appendSorted(const QStringList &texts, const std::vector<qsizetype> &order, quint64 version);
+    int m_listLoads = 0;
 
 public:
     // --- Batch validation ---

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kListStatePanel = 1;
 constexpr int kMonitorPanel = 3;
+// Up to this many URLs a full sort takes no noticeable time.
+constexpr int kSortInPlace = 20000;
 
 // What a paste on the desktop gives: the text up to its first NUL character, if any.
 QString pastedText(const QString &text)
@@ -114,7 +116,8 @@ void TForm1::sortCapturedList()
 QCoro::Task<> TForm1::WMDrawClipboard()
 {
     QPointer<TForm1> self(this);
-    const ClipboardContent content = StartingUp || !CBMonClipboard->isChecked()
+    // Nothing is captured once the window has closed and only the exit save runs.
+    const ClipboardContent content = StartingUp || m_formClosed || !CBMonClipboard->isChecked()
         ? ClipboardContent{}
         : m_services.clipboard.current();
     // One copy is one capture, however many notices it sends.
@@ -136,11 +139,21 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         AddHistoryRecord(CaptureText, CaptureOrigin::Clipboard);
         if (Showcapture->isChecked())
             showBalloon(QStringLiteral("Captured URL"), CaptureText);
-        m_urlList->append(CaptureText);
+        // A list file being read would replace the list: the capture lands after it. A
+        // long list that may be unsorted (a file loaded as it was) is sorted first, in
+        // the background; the text then lands where a sort after its append puts it.
+        co_await listReady();
+        if (self && m_urlList->count() > kSortInPlace)
+            co_await sortListInBackground();
+        if (!self)
+            co_return;
+        // Lands in its place in the sorted list, as an append and a full sort would put it.
+        AddToSortedURLList(*m_urlList, CaptureText);
         LastValidURL = CaptureText;
         ListModified = true;
         setListState(QStringLiteral("Modified"));
-        sortCapturedList();
+        CheckListBoxURL->selectionModel()->clear();
+        CheckListBoxURLClickCheck();
     } else {
         Memo1->setPlainText(LastValidURL.isEmpty() ? kNoPreviousURL : LastValidURL);
     }

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -31,19 +32,24 @@ const QString kDisconnected = QStringLiteral("Disconnected");
 
 } // namespace
 
-void TForm1::loadDefaultListAtStart()
+QCoro::Task<> TForm1::loadDefaultListAtStart()
 {
     if (!QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(false);
         setListState(QStringLiteral("New"));
         m_urlList->clear();
         Memo1->clear();
-        return;
+        co_return;
     }
+    // Read in the background: the window shows at once and fills when the file is in.
+    QPointer<TForm1> self(this);
+    const bool loaded = co_await loadListFile(DefaultListFile, false);
+    if (!self)
+        co_return;
     // A failed read has been reported; the list stays as it was, and the file is not
     // saved over on leaving.
-    m_defaultListRefused = !loadListFile(DefaultListFile, false);
-    setListState(m_defaultListRefused ? QStringLiteral("Error") : QStringLiteral("Open"));
+    m_defaultListRefused = !loaded;
+    setListState(loaded ? QStringLiteral("Open") : QStringLiteral("Error"));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -151,11 +157,21 @@ void TForm1::FormClose()
             m_services.dialogs.message(MessageKind::Error, QStringLiteral("Unable to modify the preference file."),
                                        MessageButtons::OK);
     }
-    if (CBSaveHistory->isChecked() && Form5)
-        Form5->SaveHistory();
     Timer1->stop();
     Timer2->stop();
-    emit closed();
+    finishClosing();
+}
+
+QCoro::Task<> TForm1::finishClosing()
+{
+    QPointer<TForm1> self(this);
+    // Every window goes at once; the program itself ends once the history is on disk.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    if (CBSaveHistory->isChecked() && Form5)
+        co_await Form5->SaveHistory();
+    if (self)
+        emit closed();
 }
 
 void TForm1::FormDestroy()

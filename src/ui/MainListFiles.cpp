@@ -2,12 +2,20 @@
 // files and the exit button.
 #include "ui/Main.h"
 
+#include "core/Background.h"
+#include "core/SortURLList.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPointer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -36,16 +44,84 @@ bool isDroppableList(const QString &suffix)
     return suffix == u"TXT" || suffix == u"LIST" || suffix == u"HTML" || suffix == u"HTM";
 }
 
+// What a background read of list files gives back to the window.
+struct LoadedList {
+    // The file's texts: the new list, or what is appended to the list.
+    QStringList texts;
+    // Replacing: the texts are in the order SortURLList gives, without duplicates.
+    bool sorted = false;
+    // Appending: the rows, of the list followed by the texts, that a sort keeps.
+    std::vector<qsizetype> order;
+    // Some file was read (a drop of only other files reads none).
+    bool anyRead = false;
+    std::optional<ListFileError> error;
+    QString failedPath;
+};
+
 } // namespace
+
+// Holds the list's commands while a file is read and sorted in the background.
+class TForm1::ListLoad {
+public:
+    explicit ListLoad(TForm1 *form) : m_form(form)
+    {
+        if (m_form->m_listLoads++ == 0)
+            m_form->Panel1->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~ListLoad() { end(); }
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        QApplication::restoreOverrideCursor();
+        if (m_form && --m_form->m_listLoads == 0) {
+            m_form->Panel1->setEnabled(true);
+            emit m_form->listIdle();
+        }
+    }
+
+private:
+    QPointer<TForm1> m_form;
+    bool m_ended = false;
+};
+
+QCoro::Task<> TForm1::listReady()
+{
+    QPointer<TForm1> self(this);
+    while (self && listBusy())
+        co_await qCoro(this, &TForm1::listIdle);
+}
+
+void TForm1::appendSorted(const QStringList &texts, const std::vector<qsizetype> &order, quint64 version)
+{
+    // The order was found on a copy: it holds only while the list is as it was then.
+    const bool unchanged = version == m_listVersion;
+    m_urlList->append(texts);
+    if (unchanged) {
+        // The items move, so each keeps its identity through the sort.
+        m_urlList->keepInOrder(order);
+        m_urlList->setSortedBy(collationName(collationLocale()));
+    } else {
+        SortURLList(*m_urlList);
+    }
+    // A sort leaves no selection.
+    CheckListBoxURL->selectionModel()->clear();
+}
 
 void TForm1::connectListFiles()
 {
     connect(cyNewList, &QToolButton::clicked, this, &TForm1::cyNewListClick);
-    connect(cySaveList, &QToolButton::clicked, this, &TForm1::cySaveListClick);
-    connect(cySaveListAs, &QToolButton::clicked, this, &TForm1::cySaveListAsClick);
-    connect(cyLoadList, &QToolButton::clicked, this, &TForm1::cyLoadListClick);
-    connect(cyReloadList, &QToolButton::clicked, this, &TForm1::cyReloadListClick);
-    connect(cyAdvSpeedButton1, &QToolButton::clicked, this, &TForm1::cyAdvSpeedButton1Click);
+    connect(cySaveList, &QToolButton::clicked, this, [this] { cySaveListClick(); });
+    connect(cySaveListAs, &QToolButton::clicked, this, [this] { cySaveListAsClick(); });
+    connect(cyLoadList, &QToolButton::clicked, this, [this] { cyLoadListClick(); });
+    connect(cyReloadList, &QToolButton::clicked, this, [this] { cyReloadListClick(); });
+    connect(cyAdvSpeedButton1, &QToolButton::clicked, this, [this] { cyAdvSpeedButton1Click(); });
+    // Saves compare this to know whether the list changed while they wrote it.
+    connect(m_urlList, &QAbstractItemModel::modelReset, this, [this] { ++m_listVersion; });
+    connect(m_urlList, &QAbstractItemModel::rowsInserted, this, [this] { ++m_listVersion; });
+    connect(m_urlList, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_listVersion; });
     // Nothing can be dropped before the window is first shown, after the start-up.
     setAcceptDrops(true);
     // A file dropped on the last-capture field is a list to load, not text to insert.
@@ -92,54 +168,127 @@ void TForm1::reportListFileError(const FileError &error)
         m_services.dialogs.message(MessageKind::Error, error.text, MessageButtons::OK);
 }
 
-void TForm1::URLSaveToHTML(const QString &fileName, int filterIndex)
+QCoro::Task<> TForm1::URLSaveToHTML(QString fileName, int filterIndex)
 {
     HTMLListTitle.clear();
     HTMLListTitle = htmlListTitle(fileName);
     if (filterIndex != 2 && filterIndex != 3)
-        return;
-    Memo2 = htmlListPage(m_urlList->texts(), HTMLListTitle,
-                         filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
-                         creationStamp(QDateTime::currentDateTime()));
+        co_return;
+    QPointer<TForm1> self(this);
+    // A page of a million URLs takes a while to build: off the GUI thread, from the list
+    // as it is now.
+    QFuture<QStringList> building = runInThread(
+        [urls = m_urlList->texts(), title = HTMLListTitle,
+         variant = filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
+         stamp = creationStamp(QDateTime::currentDateTime())] { return htmlListPage(urls, title, variant, stamp); });
+    QStringList page = co_await building;
+    if (self)
+        Memo2 = std::move(page);
 }
 
-bool TForm1::loadListFile(const QString &path, bool append)
+QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
 {
-    ListReadResult read = readListFile(path);
-    if (!read.ok()) {
-        reportListFileError(*read.error);
-        return false;
+    QPointer<TForm1> self(this);
+    co_await listReady();
+    if (!self)
+        co_return false;
+    ListLoad load(this);
+    // Appending sorts the list with the file's texts; the list's commands wait meanwhile.
+    const quint64 version = m_listVersion;
+    QFuture<std::shared_ptr<LoadedList>> reading =
+        runInThread([path, append, locale = collationLocale(),
+                     current = append ? m_urlList->texts() : QStringList()]() mutable {
+            auto loaded = std::make_shared<LoadedList>();
+            ListReadResult read = readListFile(path);
+            if (!read.ok()) {
+                loaded->error = read.error;
+                return loaded;
+            }
+            loaded->anyRead = true;
+            if (append) {
+                current.append(read.texts);
+                loaded->order = sortedURLOrder(current, locale);
+            } else {
+                loaded->sorted = isSortedURLList(read.texts, locale);
+            }
+            loaded->texts = std::move(read.texts);
+            return loaded;
+        });
+    const std::shared_ptr<LoadedList> loaded = co_await reading;
+    if (!self)
+        co_return false;
+    load.end();
+    if (loaded->error) {
+        reportListFileError(*loaded->error);
+        co_return false;
     }
     if (append)
-        m_urlList->append(read.texts);
+        appendSorted(loaded->texts, loaded->order, version);
     else
-        m_urlList->replaceAll(read.texts);
-    return true;
+        m_urlList->replaceAll(std::move(loaded->texts),
+                              loaded->sorted ? collationName(collationLocale()) : QString());
+    co_return true;
 }
 
-void TForm1::replaceFromFile(const QString &path)
+QCoro::Task<> TForm1::sortListInBackground()
 {
-    if (!loadListFile(path, false))
-        return;
+    QPointer<TForm1> self(this);
+    co_await listReady();
+    if (!self || m_urlList->sortedBy() == collationName(collationLocale()))
+        co_return;
+    ListLoad load(this);
+    const quint64 version = m_listVersion;
+    QFuture<std::vector<qsizetype>> sorting = runInThread(
+        [texts = m_urlList->texts(), locale = collationLocale()] { return sortedURLOrder(texts, locale); });
+    const std::vector<qsizetype> order = co_await sorting;
+    if (!self)
+        co_return;
+    load.end();
+    appendSorted({}, order, version);
+}
+
+QCoro::Task<> TForm1::replaceFromFile(QString path)
+{
+    QPointer<TForm1> self(this);
+    const bool loaded = co_await loadListFile(path, false);
+    if (!self || !loaded)
+        co_return;
     if (path == DefaultListFile)
         m_defaultListRefused = false;
     ListModified = false;
     setListState(QStringLiteral("Open"));
 }
 
-bool TForm1::saveToDefaultList()
+QCoro::Task<std::optional<FileError>> TForm1::writeListInBackground(QString path, QStringList lines)
 {
-    if (const auto error = writeListFile(DefaultListFile, m_urlList->texts())) {
+    // The file gets the list as it is now; the GUI thread goes on meanwhile.
+    QFuture<std::optional<FileError>> writing =
+        runInThread([path, lines = std::move(lines)] { return writeListFile(path, lines); });
+    co_return co_await writing;
+}
+
+QCoro::Task<bool> TForm1::saveToDefaultList()
+{
+    QPointer<TForm1> self(this);
+    const quint64 version = m_listVersion;
+    const QStringList lines = m_urlList->texts();
+    const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);
+    if (!self)
+        co_return false;
+    if (error) {
         reportListFileError(*error);
-        return false;
+        co_return false;
     }
     m_defaultListRefused = false;
     if (QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(true);
-        ListModified = false;
-        setListState(QStringLiteral("Save"));
+        // A change made while the file was written is not in it.
+        if (version == m_listVersion) {
+            ListModified = false;
+            setListState(QStringLiteral("Save"));
+        }
     }
-    return true;
+    co_return true;
 }
 
 void TForm1::cyNewListClick()
@@ -158,6 +307,7 @@ void TForm1::cyNewListClick()
 
 QCoro::Task<> TForm1::cySaveListClick()
 {
+    QPointer<TForm1> self(this);
     if (m_urlList->isEmpty()) {
         const bool exists = QFileInfo::exists(DefaultListFile);
         if (exists && ListModified) {
@@ -165,7 +315,10 @@ QCoro::Task<> TForm1::cySaveListClick()
                 + QStringLiteral(" exist.\r\nOverwrite this list with this empty one?");
             if (m_services.dialogs.message(MessageKind::Information, question, MessageButtons::YesNo) != Answer::Yes)
                 co_return;
-            if (!saveToDefaultList()) {
+            const bool saved = co_await saveToDefaultList();
+            if (!self)
+                co_return;
+            if (!saved) {
                 ListModified = true;
                 setListState(QStringLiteral("Error"));
             }
@@ -173,14 +326,15 @@ QCoro::Task<> TForm1::cySaveListClick()
             if (m_services.dialogs.message(MessageKind::Confirmation, kSaveEmptyQuestion, MessageButtons::YesNo)
                 != Answer::Yes)
                 co_return;
-            saveToDefaultList();
+            co_await saveToDefaultList();
+            if (!self)
+                co_return;
         }
     }
-    QPointer<TForm1> self(this);
     co_await SaveURL();
     if (!self || SaveCancelled)
         co_return;
-    saveToDefaultList();
+    co_await saveToDefaultList();
 }
 
 QCoro::Task<> TForm1::cySaveListAsClick()
@@ -193,42 +347,56 @@ QCoro::Task<> TForm1::cySaveListAsClick()
     if (!choice)
         co_return;
     // The chosen filter decides the format, whatever the name's extension says.
-    std::optional<ListFileError> error;
-    if (choice->filterIndex == 2 || choice->filterIndex == 3) {
-        URLSaveToHTML(choice->path, choice->filterIndex);
-        error = writeListFile(choice->path, Memo2);
-    } else {
-        error = writeListFile(choice->path, m_urlList->texts());
-        if (!error && QFileInfo::exists(DefaultListFile))
-            cyReloadList->setEnabled(true);
+    const bool html = choice->filterIndex == 2 || choice->filterIndex == 3;
+    // Named values only in the awaited calls: temporaries inside a co_await expression
+    // are fragile with the compiler in use.
+    const QString path = choice->path;
+    const int filterIndex = choice->filterIndex;
+    if (html) {
+        co_await URLSaveToHTML(path, filterIndex);
+        if (!self)
+            co_return;
     }
+    const QStringList lines = html ? Memo2 : m_urlList->texts();
+    const std::optional<ListFileError> error = co_await writeListInBackground(path, lines);
+    if (!self)
+        co_return;
+    if (!error && !html && QFileInfo::exists(DefaultListFile))
+        cyReloadList->setEnabled(true);
     if (error)
         reportListFileError(*error);
 }
 
-void TForm1::cyLoadListClick()
+QCoro::Task<> TForm1::cyLoadListClick()
 {
+    QPointer<TForm1> self(this);
     Answer answer = Answer::No;
     if (!m_urlList->isEmpty())
         answer = m_services.dialogs.message(MessageKind::Information,
                                             kAppendQuestion + QStringLiteral("selected saved list"),
                                             MessageButtons::YesNoAbort);
-    if (answer == Answer::Yes) {
-        const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg());
-        if (choice && loadListFile(choice->path, true)) {
-            sortCapturedList();
+    // Awaited calls take named values: temporaries inside a co_await expression are
+    // fragile with the compiler in use.
+    std::optional<FileChoice> choice;
+    if (answer == Answer::Yes || answer == Answer::No)
+        choice = m_services.dialogs.openFile(OpenListDlg());
+    const QString path = choice ? choice->path : QString();
+    if (choice && answer == Answer::Yes) {
+        const bool loaded = co_await loadListFile(path, true);
+        if (loaded && self) {
             ListModified = true;
             setListState(QStringLiteral("Append"));
         }
-    } else if (answer == Answer::No) {
-        if (const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg()))
-            replaceFromFile(choice->path);
+    } else if (choice) {
+        co_await replaceFromFile(path);
     }
-    CheckListBoxURLClickCheck();
+    if (self)
+        CheckListBoxURLClickCheck();
 }
 
-void TForm1::cyReloadListClick()
+QCoro::Task<> TForm1::cyReloadListClick()
 {
+    QPointer<TForm1> self(this);
     const auto warnMissing = [this] {
         m_services.dialogs.message(MessageKind::Warning,
                                    QFileInfo(DefaultListFile).fileName()
@@ -241,15 +409,14 @@ void TForm1::cyReloadListClick()
             MessageKind::Information, kAppendQuestion + QStringLiteral("saved list"), MessageButtons::YesNoAbort);
         if (answer == Answer::Yes) {
             // A missing file is a read failure here, reported with its system error.
-            if (loadListFile(DefaultListFile, true)) {
+            const bool loaded = co_await loadListFile(DefaultListFile, true);
+            if (loaded && self)
                 setListState(QStringLiteral("Append"));
-                sortCapturedList();
-            }
         } else if (answer == Answer::No) {
             if (!QFileInfo::exists(DefaultListFile))
                 warnMissing();
             else
-                replaceFromFile(DefaultListFile);
+                co_await replaceFromFile(DefaultListFile);
         }
     } else if (!ListModified) {
         if (!QFileInfo::exists(DefaultListFile)) {
@@ -257,36 +424,63 @@ void TForm1::cyReloadListClick()
             ListModified = false;
             setListState(QStringLiteral("Error"));
         } else {
-            replaceFromFile(DefaultListFile);
+            co_await replaceFromFile(DefaultListFile);
         }
     }
-    CheckListBoxURLClickCheck();
+    if (self)
+        CheckListBoxURLClickCheck();
 }
 
-void TForm1::AcceptFiles(const QStringList &paths)
+QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
 {
-    bool anyRead = false;
-    for (const QString &path : paths) {
-        const QString suffix = QFileInfo(path).suffix().toUpper();
-        if (!isDroppableList(suffix))
-            continue;
-        const ListReadResult read = readListFile(path);
-        if (!read.ok()) {
-            // The rest of the drop is not read.
-            const QString text = read.error->osError != 0
-                ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), read.error->text)
-                : read.error->text;
-            m_services.dialogs.message(MessageKind::Error, text, MessageButtons::OK);
-            break;
-        }
-        // A page of three lines or fewer holds no URL.
-        if (read.texts.size() >= (suffix == u"HTM" ? 4 : 1))
-            m_urlList->append(read.texts);
-        anyRead = true;
+    QPointer<TForm1> self(this);
+    co_await listReady();
+    if (!self)
+        co_return;
+    ListLoad load(this);
+    const quint64 version = m_listVersion;
+    // The files are read, and the list sorted with their texts, off the GUI thread; one
+    // sort after all the files gives the list that a sort after each one would.
+    QFuture<std::shared_ptr<LoadedList>> reading =
+        runInThread([paths, locale = collationLocale(), current = m_urlList->texts()]() mutable {
+            auto loaded = std::make_shared<LoadedList>();
+            const qsizetype listed = current.size();
+            for (const QString &path : paths) {
+                const QString suffix = QFileInfo(path).suffix().toUpper();
+                if (!isDroppableList(suffix))
+                    continue;
+                ListReadResult read = readListFile(path);
+                if (!read.ok()) {
+                    // The rest of the drop is not read.
+                    loaded->error = read.error;
+                    loaded->failedPath = path;
+                    break;
+                }
+                // A page of three lines or fewer holds no URL.
+                if (read.texts.size() >= (suffix == u"HTM" ? 4 : 1))
+                    current.append(read.texts);
+                loaded->anyRead = true;
+            }
+            if (loaded->anyRead) {
+                loaded->order = sortedURLOrder(current, locale);
+                loaded->texts = current.mid(listed);
+            }
+            return loaded;
+        });
+    const std::shared_ptr<LoadedList> loaded = co_await reading;
+    if (!self)
+        co_return;
+    load.end();
+    if (loaded->anyRead) {
+        appendSorted(loaded->texts, loaded->order, version);
+        CheckListBoxURLClickCheck();
     }
-    // One sort after all the files gives the list that a sort after each one would.
-    if (anyRead)
-        sortCapturedList();
+    if (const std::optional<ListFileError> &error = loaded->error) {
+        const QString text = error->osError != 0
+            ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(loaded->failedPath), error->text)
+            : error->text;
+        m_services.dialogs.message(MessageKind::Error, text, MessageButtons::OK);
+    }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
@@ -310,19 +504,20 @@ void TForm1::dropEvent(QDropEvent *event)
     QMetaObject::invokeMethod(this, [this, paths] { AcceptFiles(paths); }, Qt::QueuedConnection);
 }
 
-void TForm1::cyAdvSpeedButton1Click()
+QCoro::Task<> TForm1::cyAdvSpeedButton1Click()
 {
+    QPointer<TForm1> self(this);
     if (ExitToTray->isChecked() && CBMinimize->isChecked()) {
         showMinimized();
-        return;
+        co_return;
     }
     if (!ListModified) {
         close();
-        return;
+        co_return;
     }
     const Answer answer = m_services.dialogs.message(MessageKind::Information, kExitQuestion, MessageButtons::YesNoAbort);
     if (answer != Answer::Yes && answer != Answer::No)
-        return;
+        co_return;
     if (answer == Answer::Yes && m_defaultListRefused) {
         // The file that start-up could not read may still be the user's.
         m_services.dialogs.message(MessageKind::Error,
@@ -330,11 +525,17 @@ void TForm1::cyAdvSpeedButton1Click()
                                        + QStringLiteral(" could not be read at start-up and is kept as it is.\r\n")
                                        + kExitSaveFailed,
                                    MessageButtons::OK);
-        return;
+        co_return;
     }
-    if (answer == Answer::Yes && writeListFile(DefaultListFile, m_urlList->texts())) {
-        m_services.dialogs.message(MessageKind::Error, kExitSaveFailed, MessageButtons::OK);
-        return;
+    if (answer == Answer::Yes) {
+        const QStringList lines = m_urlList->texts();
+        const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);
+        if (!self)
+            co_return;
+        if (error) {
+            m_services.dialogs.message(MessageKind::Error, kExitSaveFailed, MessageButtons::OK);
+            co_return;
+        }
     }
     if (CBSave->isChecked())
         cySaveOptionsClick();

@@ -41,7 +41,7 @@ private slots:
         QTest::addColumn<int>("bytes");
         const Save list = [](const QString &path, int bytes) { return !writeListFile(path, urls(bytes)); };
         const Save history = [](const QString &path, int bytes) {
-            return writeHistoryCsv(path, std::vector<HistoryRow>(size_t(bytes / 32), HistoryRow{"13/12/2024", "14:05:09", "http://example.org/"}));
+            return writeHistoryCsv(path, HistoryTable(std::vector<HistoryRow>(size_t(bytes / 32), HistoryRow{"13/12/2024", "14:05:09", "http://example.org/"})));
         };
         const Save preferences = [](const QString &path, int bytes) {
             PreferencesFile ini(path);

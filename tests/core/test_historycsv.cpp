@@ -26,13 +26,17 @@ HistoryRow row(const QStringList &cells)
     return r;
 }
 
-QStringList cellsOf(const HistoryModel &model)
+QStringList cellsOf(const HistoryTable &table)
 {
     QStringList cells;
-    for (int r = 0; r < model.count(); ++r)
-        cells.append(QStringList(model.row(r).begin(), model.row(r).end()).join(u'|'));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const HistoryRow cellsOfRow = table.row(r);
+        cells.append(QStringList(cellsOfRow.begin(), cellsOfRow.end()).join(u'|'));
+    }
     return cells;
 }
+
+QStringList cellsOf(const HistoryModel &model) { return cellsOf(model.table()); }
 
 } // namespace
 
@@ -74,13 +78,13 @@ private slots:
         const QByteArray sample = "\"Date of entry\",\"Time of entry\",URL,Origin,Validate,Domain,IP\r\n"
                                   "13/12/2024,\"2:05:09 PM\",javascript:void(0),Browser,N/A,N/A,N/A\r\n"
                                   ",,,,,,\r\n";
-        QCOMPARE(encodeHistoryCsv(rows), sample);
+        QCOMPARE(encodeHistoryCsv(HistoryTable(rows)), sample);
         QTemporaryDir dir;
         const QString path = dir.filePath("Capture History.csv");
-        QVERIFY(writeHistoryCsv(path, rows));
+        QVERIFY(writeHistoryCsv(path, HistoryTable(rows)));
         QCOMPARE(fileBytes(path), sample);
         // Characters beyond Latin-1 are written as UTF-8, without a byte-order mark.
-        QVERIFY(writeHistoryCsv(path, {row({"\u4e2d"})}));
+        QVERIFY(writeHistoryCsv(path, HistoryTable({row({"\u4e2d"})})));
         QCOMPARE(fileBytes(path), QByteArray("\xe4\xb8\xad,,,,,,\r\n"));
     }
 
@@ -132,10 +136,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, rows);
-        QStringList got;
-        for (const HistoryRow &r : parseHistoryCsv(text))
-            got.append(QStringList(r.begin(), r.end()).join(u'|'));
-        QCOMPARE(got, rows);
+        QCOMPARE(cellsOf(parseHistoryCsv(text.toUtf8())), rows);
     }
 
     void decodesByByteOrderMark_data()
@@ -173,10 +174,10 @@ private slots:
             HistoryRow{}};
         QTemporaryDir dir;
         const QString path = dir.filePath("h.csv");
-        QVERIFY(writeHistoryCsv(path, rows));
+        QVERIFY(writeHistoryCsv(path, HistoryTable(rows)));
         const HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
-        QVERIFY(read.lines == rows);
+        QCOMPARE(cellsOf(read.lines), cellsOf(HistoryTable(rows)));
     }
 
     void refusesWhatIsNotText_data()
@@ -212,10 +213,10 @@ private slots:
         writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n");
         HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
-        QCOMPARE(read.lines.size(), size_t(3));
-        QCOMPARE(read.lines[1][0].size(), huge.size());
-        QCOMPARE(read.lines[1][1], QStringLiteral("b"));
-        QCOMPARE(read.lines[2][0], QStringLiteral("unterminated, quote"));
+        QCOMPARE(read.lines.rowCount(), 3);
+        QCOMPARE(read.lines.cell(1, 0).size(), huge.size());
+        QCOMPARE(read.lines.cell(1, 1), QStringLiteral("b"));
+        QCOMPARE(read.lines.cell(2, 0), QStringLiteral("unterminated, quote"));
 
         // Random bytes without NUL load by the reading rules.
         QByteArray noise;
@@ -224,7 +225,7 @@ private slots:
         writeBytes(path, noise);
         read = readHistoryCsv(path);
         QVERIFY(read.ok);
-        QVERIFY(!read.lines.empty());
+        QVERIFY(read.lines.rowCount() > 0);
     }
 
     void reportsTheSystemsReasonForAFileThatCannotBeOpened()
@@ -251,7 +252,7 @@ private slots:
         small.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &small);
         QString error;
-        const bool written = writeHistoryCsv(path, rows, &error);
+        const bool written = writeHistoryCsv(path, HistoryTable(rows), &error);
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!written);
         QVERIFY(!error.isEmpty());
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Capture History.csv"});
 
         // A folder nobody may write into, not even the superuser.
-        QVERIFY(!writeHistoryCsv(QStringLiteral("/proc/Capture History.csv"), rows, &error));
+        QVERIFY(!writeHistoryCsv(QStringLiteral("/proc/Capture History.csv"), HistoryTable(rows), &error));
     }
 
     // --- The table's row convention ---
@@ -292,9 +293,9 @@ private slots:
         HistoryModel model;
         model.addRecord(row({"old"}));
         if (append)
-            model.appendLines(parseHistoryCsv(file));
+            model.appendLines(parseHistoryCsv(file.toUtf8()));
         else
-            model.loadLines(parseHistoryCsv(file));
+            model.loadLines(parseHistoryCsv(file.toUtf8()));
         model.EnsureEmptyRow();
         QCOMPARE(cellsOf(model), rows);
     }
@@ -308,13 +309,36 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("h.csv");
         for (int cycle = 0; cycle < 3; ++cycle) {
-            QVERIFY(writeHistoryCsv(path, model.rows()));
+            QVERIFY(writeHistoryCsv(path, model.table()));
             HistoryReadResult read = readHistoryCsv(path);
             QVERIFY(read.ok);
             model.loadLines(std::move(read.lines));
             model.EnsureEmptyRow();
             QCOMPARE(cellsOf(model), before);
         }
+    }
+
+    // A save writes a copy of the table while captures, lookups and edits go on: the
+    // copy must keep every cell as it was, however the texts are stored.
+    void aCopyOfTheTableKeepsItsCellsWhileTheTableChanges()
+    {
+        HistoryTable table({historyHeaderTexts(), row({"13/12/2024", "1:00", "http://a.org/", "Clipboard", "Yes", "a.org", "1.1.1.1"})});
+        const HistoryTable copy = table;
+        const QStringList before = cellsOf(copy);
+        table.setCell(1, ColIP, QStringLiteral("2.2.2.2"));
+        table.setCell(1, ColURL, QString(300000, u'x'));
+        for (int i = 0; i < 20000; ++i)
+            table.appendRow(row({"13/12/2024", QString::number(i), QStringLiteral("http://h%1.org/").arg(i), "Clipboard"}));
+        table.appendRows(copy, 1, 2);
+        QCOMPARE(cellsOf(copy), before);
+        QCOMPARE(table.rowCount(), 3);
+        QCOMPARE(table.cell(1, ColIP), QStringLiteral("2.2.2.2"));
+        QCOMPARE(table.row(2), copy.row(1));
+        // Repeated texts and an edit back to an earlier text read back exactly.
+        table.setCell(2, ColIP, QStringLiteral("2.2.2.2"));
+        table.setCell(1, ColIP, QStringLiteral("1.1.1.1"));
+        QCOMPARE(table.cell(1, ColIP), QStringLiteral("1.1.1.1"));
+        QCOMPARE(table.cell(2, ColIP), QStringLiteral("2.2.2.2"));
     }
 
     void recordsFillTheEmptyRowAndKeepTheirIdentity()

@@ -26,6 +26,12 @@ private slots:
             << QStringList{"http://zeta.org", "http://\u00e9tude.fr", "http://ecole.fr"}
             << QStringList{"http://ecole.fr", "http://\u00e9tude.fr", "http://zeta.org"};
         QTest::newRow("empty text kept once") << QStringList{"x", "", ""} << QStringList{"", "x"};
+        // Only letter case makes two texts the same; full-width letters still have case.
+        QTest::newRow("width, superscript and ligature stay distinct")
+            << QStringList{"http://x/\uff41", "http://x/2", "http://x/\u00b2", "http://x/fi",
+                           "http://x/\ufb01", "http://x/a", "http://x/\uff21"}
+            << QStringList{"http://x/2", "http://x/\u00b2", "http://x/\uff41", "http://x/a",
+                           "http://x/fi", "http://x/\ufb01"};
     }
     void sorts()
     {
@@ -51,6 +57,54 @@ private slots:
         QCOMPARE(list.text(0), QStringLiteral("http://host00000.org/"));
         QCOMPARE(list.text(7), QStringLiteral("http://host00007.org/"));
         QCOMPARE(list.text(14999), QStringLiteral("HTTP://HOST14999.ORG/"));
+    }
+
+    // A text added to a sorted list lands where an append and a full sort put it.
+    void addingToASortedListMatchesAppendAndSort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("before all") << "http://0.org";
+        QTest::newRow("after all") << "http://zzz.org";
+        QTest::newRow("between") << "http://m.org";
+        QTest::newRow("letter-case duplicate") << "HTTP://B.ORG";
+        QTest::newRow("exact duplicate") << "http://x/fi";
+        QTest::newRow("ligature of a listed text") << "http://x/\ufb01";
+        QTest::newRow("full-width of a listed text") << "http://x/\uff41";
+        QTest::newRow("case of a listed full-width text") << "http://x/\uff22";
+        QTest::newRow("empty") << "";
+    }
+    void addingToASortedListMatchesAppendAndSort()
+    {
+        QFETCH(QString, text);
+        const QStringList start{"http://c.org", "http://B.org", "http://x/fi", "http://x/\uff42",
+                                "http://x/2", "http://a.org", "http://x/b", "http://y.org"};
+        UrlListModel expected;
+        expected.append(start);
+        SortURLList(expected, english());
+        expected.append(text);
+        SortURLList(expected, english());
+
+        UrlListModel list;
+        list.append(start);
+        SortURLList(list, english());
+        list.setChecked(1, true);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        AddToSortedURLList(list, text, english());
+        QCOMPARE(list.texts(), expected.texts());
+        QCOMPARE(list.checkedCount(), 0);
+        QCOMPARE(resets.count(), 0);
+        // Still known sorted: the next text is placed the same way.
+        QCOMPARE(list.sortedBy(), expected.sortedBy());
+    }
+
+    void addingToAListThatMayBeUnsortedSortsIt()
+    {
+        UrlListModel list;
+        list.append(QStringList{"http://c.org", "http://a.org", "HTTP://C.ORG"});
+        AddToSortedURLList(list, "http://b.org", english());
+        QCOMPARE(list.texts(), (QStringList{"http://a.org", "http://b.org", "http://c.org"}));
+        QVERIFY(isSortedURLList(list.texts(), english()));
+        QVERIFY(!isSortedURLList({"http://b.org", "http://a.org"}, english()));
     }
 
     void sortClearsEveryTick()

@@ -63,8 +63,10 @@ struct Fixture {
     {
         QStringList result;
         const HistoryModel &h = form->history();
-        for (int r = 0; r < h.count(); ++r)
-            result.append(QStringList(h.row(r).begin(), h.row(r).end()).join(u'|'));
+        for (int r = 0; r < h.count(); ++r) {
+            const HistoryRow cells = h.row(r);
+            result.append(QStringList(cells.begin(), cells.end()).join(u'|'));
+        }
         return result;
     }
     QStringList urls() const
@@ -181,7 +183,7 @@ private slots:
         QCoro::waitFor(f.form->cyNewListClick()); // closed box: nothing happens
         f.form->history().resetToHeader();
         f.fake.dialogs.messages.clear();
-        f.form->SaveHistory();
+        QCoro::waitFor(f.form->SaveHistory());
         QVERIFY(f.fake.dialogs.messages.isEmpty());
         QCOMPARE(fileBytes(f.defaultFile()), kHeaderLine + ",,,,,,\r\n");
     }
@@ -194,7 +196,7 @@ private slots:
         const QStringList before = f.rows();
         const QString message = QStringLiteral("Cannot save the capture history to: \r\n/proc/");
         QCoro::waitFor(f.form->cySaveHistoryClick());
-        f.form->SaveHistory();
+        QCoro::waitFor(f.form->SaveHistory());
         f.fake.dialogs.fileChoices.enqueue(FileChoice{QStringLiteral("/proc/other.csv"), 1});
         QCoro::waitFor(f.form->cySaveHistoryAsClick());
         QCOMPARE(f.fake.dialogs.texts(), (QStringList{message, message, message}));

@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 #include "ui/PanelStatusBar.h"
 
@@ -257,6 +258,27 @@ private slots:
         QVERIFY(!f.form.cyDeleteChecked->isEnabled());
         QVERIFY(!f.form.cyValidateCheckedURL->isEnabled());
         QVERIFY(!f.form.CheckListBoxURL->selectionModel()->hasSelection());
+    }
+
+    // A long list loaded as the file had it is sorted in the background before the
+    // capture lands: the same list as an append and a full sort.
+    void captureIntoALongUnsortedListGivesTheSortedList()
+    {
+        Fixture f;
+        QStringList texts;
+        for (int i = 25000; i > 0; --i)
+            texts.append(QStringLiteral("http://h%1.org/").arg(i));
+        texts.append(QStringLiteral("HTTP://H7.ORG/"));
+        f.form.urlList().append(texts);
+        f.form.urlList().setChecked(3, true);
+        const QString url = f.server.url("/ok");
+        QStringList expected = texts;
+        expected.append(url);
+        expected = sortedURLTexts(expected);
+        f.copy(url);
+        QCOMPARE(f.list(), expected);
+        QCOMPARE(f.form.urlList().checkedCount(), 0);
+        QVERIFY(!f.form.listBusy());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include "core/HistoryModel.h"
 #include "core/UrlListModel.h"
 #include "ui/CaptureHistory.h"
 #include "ui/PanelStatusBar.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -31,18 +33,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// Another program copies a URL while a message box is up during start-up.
-class CopyingDialogs : public FakeDialogs {
-public:
-    FakeClipboard *clipboard = nullptr;
-    QString text;
-    Answer message(MessageKind kind, const QString &message, MessageButtons buttons) override
-    {
-        clipboard->copy(text);
-        return FakeDialogs::message(kind, message, buttons);
-    }
-};
 
 const QString kExitQuestion = QStringLiteral("The URL list has not been saved yet. Save this list and exit?");
 
@@ -113,6 +103,8 @@ private slots:
         else if (listFile == QStringLiteral("folder"))
             QVERIFY(QDir().mkpath(path));
         f.form.FormCreate();
+        // The default list is read in the background.
+        QTRY_VERIFY(!f.form.listBusy());
         QCOMPARE(f.form.DefaultListFile, path);
         QCOMPARE(f.form.urlList().texts(), list);
         QCOMPARE(f.form.listState(), state);
@@ -136,15 +128,16 @@ private slots:
         form.FormCreate();
         TForm5 form5(fake.services, form);
         form.Form5 = &form5;
-        QTRY_VERIFY(!form5.isBusy());
+        // Both files are read in the background, in either order.
+        QTRY_VERIFY(!form5.isBusy() && !form.listBusy());
         form.show();
         QCOMPARE(fake.dialogs.messages.size(), 2);
-        QVERIFY(fake.dialogs.messages[1].text.contains(QStringLiteral("kept as it is")));
+        QVERIFY(fake.dialogs.texts().join(u'|').contains(QStringLiteral("kept as it is")));
 
         form.urlList().append(QStringLiteral("http://captured.example/"));
         form.ListModified = true;
         fake.dialogs.answers.enqueue(Answer::Yes);
-        form.cyAdvSpeedButton1Click();
+        QCoro::waitFor(form.cyAdvSpeedButton1Click());
         QVERIFY(form.isVisible());
         QCOMPARE(fake.dialogs.messages.size(), 4);
         QVERIFY(fake.dialogs.messages[3].text.endsWith(
@@ -162,17 +155,17 @@ private slots:
         FakeServices fake;
         HttpTestServer server;
         server.answer("/page", {200, {}, {}});
-        CopyingDialogs dialogs;
-        dialogs.clipboard = &fake.clipboard;
-        dialogs.text = server.url("/page");
-        Services services{dialogs, fake.connectivity, fake.clipboard, fake.paths, fake.launcher, fake.browserChoice};
-        TForm1 form(services);
+        TForm1 form(fake.services);
         fake.connectivity.ipService = QUrl(server.url("/json"));
         QSignalSpy captures(&form, &TForm1::captureFinished);
-        // Reading the default list fails, and its error box is up when the copy comes.
-        QVERIFY(QDir().mkpath(fake.paths.defaultListFile()));
+        // Another program copies a URL while start-up empties the list (no default list).
+        bool copied = false;
+        connect(&form.urlList(), &QAbstractItemModel::modelReset, this, [&] {
+            if (!std::exchange(copied, true))
+                fake.clipboard.copy(server.url("/page"));
+        });
         form.FormCreate();
-        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(copied);
         QCOMPARE(captures.size(), 1);
         QVERIFY(form.urlList().isEmpty());
         QCOMPARE(form.Memo1->toPlainText(), kNoPreviousURL);
@@ -277,8 +270,9 @@ private slots:
         } else {
             QVERIFY(f.form.close());
         }
+        // The window goes at once; the program ends once the history is written.
         QVERIFY(!f.form.isVisible());
-        QCOMPARE(closed.size(), 1);
+        QTRY_COMPARE(closed.size(), 1);
         QCOMPARE(f.messages(), messages);
         QCOMPARE(QFile::exists(f.prefs()), saveOptions);
         QCOMPARE(QFile::exists(f.history()), saveHistory);
@@ -288,6 +282,32 @@ private slots:
         f.form.close();
         QCOMPARE(f.messages(), messages);
         QCOMPARE(closed.size(), 1);
+    }
+
+    // Closing while the start-up load of the history still runs must not replace the
+    // file with the table as it stands half-loaded: the exit save waits for the load.
+    void closingDuringTheStartupHistoryLoadKeepsTheHistory()
+    {
+        FakeServices fake;
+        QByteArray file = "\"Date of entry\",\"Time of entry\",URL,Origin,Validate,Domain,IP\r\n";
+        for (int i = 0; i < 2000; ++i)
+            file += "13/12/2024,\"2:05:09 PM\",https://h" + QByteArray::number(i)
+                + ".example/,Clipboard,Yes,h.example,10.0.0.1\r\n";
+        file += ",,,,,,\r\n";
+        writeFile(fake.paths.historyFile(), file);
+        TForm1 form{fake.services};
+        form.FormCreate();
+        form.LoadHistoryAtStartup = true;
+        form.CBSaveHistory->setChecked(true);
+        TForm5 history{fake.services, form};
+        form.Form5 = &history;
+        QSignalSpy closed(&form, &TForm1::closed);
+        QVERIFY(form.close());
+        QVERIFY(closed.wait());
+        QFile saved(fake.paths.historyFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), file);
+        QCOMPARE(history.history().count(), 2002);
     }
 
     void closingGoesToTheTrayWhenBothOptionsSaySo_data()
@@ -312,14 +332,14 @@ private slots:
         f.form.CBMinimize->setChecked(systemTray);
         QSignalSpy closed(&f.form, &TForm1::closed);
         QCOMPARE(f.form.close(), closes);
-        QCOMPARE(closed.size(), closes ? 1 : 0);
+        QTRY_COMPARE(closed.size(), closes ? 1 : 0);
         QCOMPARE(f.form.isMinimized(), !closes);
         QCOMPARE(f.messages().size(), closes ? 1 : 0);
 
         // The end of the session closes for good, and saves without a box.
         if (!closes) {
             f.form.endSession();
-            QCOMPARE(closed.size(), 1);
+            QTRY_COMPARE(closed.size(), 1);
             QVERIFY(f.messages().isEmpty());
             QVERIFY(QFile::exists(f.prefs()));
         }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QCoroTask>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,6 +52,8 @@ class TestMainListFiles : public QObject {
             if (startWithDefaultList)
                 write(fake.paths.defaultListFile(), "http://start.org\r\n");
             form.FormCreate();
+            // The default list is read in the background.
+            QTRY_VERIFY(!form.listBusy());
         }
 
         QString path(const QString &name) const { return fake.folder.filePath(name); }
@@ -133,7 +136,7 @@ private slots:
         Fixture f;
         f.form.cyReloadList->setEnabled(false);
         f.setList({"http://b.org/\u00e9", "http://a.org"});
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(f.bytes(f.defaultList()), QByteArray("http://b.org/\xc3\xa9\r\nhttp://a.org\r\n"));
         QCOMPARE(f.defaultList(), f.path("quorvane.list"));
@@ -169,7 +172,7 @@ private slots:
             f.write(f.defaultList(), "http://old.org\r\n");
         f.setList({}, modified);
         f.answer(answer);
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         if (question.isEmpty()) {
             QVERIFY(f.messages().isEmpty());
         } else {
@@ -194,7 +197,7 @@ private slots:
         Fixture f;
         f.form.DefaultListFile = f.unwritable("quorvane.list");
         f.setList({"http://a.org"});
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         QCOMPARE(f.messages(), QStringList{osError(ENOTDIR)});
         QCOMPARE(f.fake.dialogs.messages.first().kind, MessageKind::Error);
         QCOMPARE(f.fake.dialogs.messages.first().buttons, MessageButtons::OK);
@@ -210,7 +213,7 @@ private slots:
         QVERIFY(QDir().mkdir(f.defaultList()));
         f.setList({});
         f.answer(Answer::Yes);
-        f.form.cySaveListClick();
+        QCoro::waitFor(f.form.cySaveListClick());
         // The empty list is written at once and again by the save that follows.
         QCOMPARE(f.messages().mid(1), (QStringList{osError(EISDIR), osError(EISDIR)}));
         QVERIFY(f.form.ListModified);
@@ -243,7 +246,7 @@ private slots:
         f.form.cyReloadList->setEnabled(false);
         f.setList({"http://b.org/?a=1&b=2", "http://a.org"});
         f.choose(f.path(name), filterIndex);
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QVERIFY(f.messages().isEmpty());
 
         QCOMPARE(f.fake.dialogs.fileRequests.size(), 1);
@@ -282,15 +285,15 @@ private slots:
         Fixture f;
         f.setList({"http://a.org"});
         f.cancelDialog();
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(QDir(f.fake.folder.path()).entryList(QDir::Files), QStringList{});
 
         f.choose(f.unwritable("out.list"), 5);
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QCOMPARE(f.messages(), QStringList{osError(ENOTDIR)});
         f.choose(f.unwritable("out.html"), 2);
-        f.form.cySaveListAsClick();
+        QCoro::waitFor(f.form.cySaveListAsClick());
         QCOMPARE(f.messages().size(), 2);
         QCOMPARE(f.bytes(f.path("blocker")), QByteArray("x"));
         QVERIFY(f.form.ListModified);
@@ -302,7 +305,7 @@ private slots:
         f.write(f.path("in.txt"), "http://z.org\r\nhttp://a.org\nhttp://z.org\r\n");
         f.form.ListModified = true;
         f.choose(f.path("in.txt"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(f.list(), (QStringList{"http://z.org", "http://a.org", "http://z.org"}));
         QVERIFY(!f.form.ListModified);
@@ -344,7 +347,7 @@ private slots:
         f.answer(answer);
         if (fileChosen)
             f.choose(f.path("in.list"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         QCOMPARE(f.fake.dialogs.messages.size(), 1);
         QCOMPARE(f.fake.dialogs.messages.first().text, kAppendSelected);
         QCOMPARE(f.fake.dialogs.messages.first().buttons, MessageButtons::YesNoAbort);
@@ -362,10 +365,10 @@ private slots:
         f.setList({"http://keep.org"});
         f.answer(Answer::No);
         f.choose(f.path("missing.list"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         f.answer(Answer::Yes);
         f.choose(f.path("binary.list"));
-        f.form.cyLoadListClick();
+        QCoro::waitFor(f.form.cyLoadListClick());
         QCOMPARE(f.messages().size(), 4);
         QCOMPARE(f.messages()[1], osError(ENOENT));
         QVERIFY2(f.messages()[3].contains("not a text file"), qPrintable(f.messages()[3]));
@@ -424,7 +427,7 @@ private slots:
         if (modified)
             f.form.setListState(QStringLiteral("Modified"));
         f.answer(answer);
-        f.form.cyReloadListClick();
+        QCoro::waitFor(f.form.cyReloadListClick());
         QCOMPARE(f.messages(), messages);
         for (const ShownMessage &box : f.fake.dialogs.messages) {
             if (box.text == kMissing) {
@@ -467,7 +470,7 @@ private slots:
         f.write(f.path(name), content);
         f.setList({"http://z.org", "http://m.org"}, false);
         f.form.setListState(QStringLiteral("Open"));
-        f.form.AcceptFiles({f.path(name)});
+        QCoro::waitFor(f.form.AcceptFiles({f.path(name)}));
         QCOMPARE(f.list(), after);
         QVERIFY(f.messages().isEmpty());
         QVERIFY(!f.form.ListModified);
@@ -479,7 +482,7 @@ private slots:
         Fixture f;
         f.write(f.path("first.txt"), "http://b.org\r\n");
         f.write(f.path("last.txt"), "http://c.org\r\n");
-        f.form.AcceptFiles({f.path("first.txt"), f.path("notes.csv"), f.path("gone.txt"), f.path("last.txt")});
+        QCoro::waitFor(f.form.AcceptFiles({f.path("first.txt"), f.path("notes.csv"), f.path("gone.txt"), f.path("last.txt")}));
         QCOMPARE(f.list(), QStringList{"http://b.org"});
         QCOMPARE(f.fake.dialogs.messages.size(), 1);
         const ShownMessage &box = f.fake.dialogs.messages.first();
@@ -551,7 +554,7 @@ private slots:
         f.form.show();
         f.setList({"http://b.org", "http://a.org"}, modified);
         f.answer(answer);
-        f.form.cyAdvSpeedButton1Click();
+        QCoro::waitFor(f.form.cyAdvSpeedButton1Click());
         QStringList expected;
         if (modified)
             expected << QStringLiteral("The URL list has not been saved yet. Save this list and exit?");
@@ -587,7 +590,8 @@ private slots:
         if (!disk.active())
             QSKIP("this system does not let a process limit its file size");
         f.form.cySaveList->click();
-        QCOMPARE(f.messages(), QStringList{osError(EFBIG)});
+        // Written in the background.
+        QTRY_COMPARE(f.messages(), QStringList{osError(EFBIG)});
         QCOMPARE(f.form.listState(), QStringLiteral("Modified"));
         QVERIFY(f.form.ListModified);
 
@@ -596,7 +600,7 @@ private slots:
 
         f.answer(Answer::Yes);
         f.form.cyAdvSpeedButton1->click();
-        QCOMPARE(f.messages().mid(2), (QStringList{QStringLiteral("The URL list has not been saved yet. Save this list and exit?"),
+        QTRY_COMPARE(f.messages().mid(2), (QStringList{QStringLiteral("The URL list has not been saved yet. Save this list and exit?"),
                                                    QStringLiteral("The URL list has not been saved. Exiting software aborted.")}));
         QVERIFY(f.form.isVisible());
         QVERIFY(!f.form.ExitConfirmed);
@@ -613,7 +617,7 @@ private slots:
         f.setList({"http://a.org"});
         f.form.ExitToTray->setChecked(true);
         f.form.CBMinimize->setChecked(true);
-        f.form.cyAdvSpeedButton1Click();
+        QCoro::waitFor(f.form.cyAdvSpeedButton1Click());
         QVERIFY(f.messages().isEmpty());
         QVERIFY(f.form.isMinimized());
         QVERIFY(f.form.isVisible());
@@ -624,11 +628,11 @@ private slots:
         Fixture f;
         f.setList({"http://a.org"});
         f.form.cySaveList->click();
-        QCOMPARE(f.form.listState(), QStringLiteral("Save"));
+        QTRY_COMPARE(f.form.listState(), QStringLiteral("Save"));
         f.form.cyNewList->click();
         QCOMPARE(f.form.listState(), QStringLiteral("New"));
         f.form.cyReloadList->click();
-        QCOMPARE(f.list(), QStringList{"http://a.org"});
+        QTRY_COMPARE(f.list(), QStringList{"http://a.org"});
         f.form.cyLoadList->click();
         QCOMPARE(f.messages(), QStringList{kAppendSelected});
         f.form.cySaveListAs->click();

@@ -1,0 +1,170 @@
+#include "core/HistoryTable.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvane {
+
+namespace {
+
+constexpr quint32 kBlockSize = 1 << 20;
+// Longer texts are rarely repeated: not worth looking up.
+constexpr qsizetype kSharedTextLimit = 64;
+
+bool sharesTexts(int column) { return column != ColURL; }
+
+} // namespace
+
+HistoryTable::HistoryTable(const HistoryTable &other)
+    : m_rows(other.m_rows), m_places(other.m_places), m_blocks(other.m_blocks)
+{
+}
+
+HistoryTable &HistoryTable::operator=(const HistoryTable &other)
+{
+    if (this != &other)
+        *this = HistoryTable(other);
+    return *this;
+}
+
+HistoryTable::HistoryTable(const std::vector<HistoryRow> &rows)
+{
+    m_rows.reserve(rows.size());
+    for (const HistoryRow &row : rows)
+        appendRow(row);
+}
+
+HistoryRow HistoryTable::row(int row) const
+{
+    HistoryRow cells;
+    for (int c = 0; c < kHistoryColumns; ++c)
+        cells[size_t(c)] = cell(row, c);
+    return cells;
+}
+
+bool HistoryTable::isBlankRow(int row) const
+{
+    const Cells &cells = m_rows[size_t(row)];
+    return std::all_of(cells.begin(), cells.end(), [](TextId id) { return id == 0; });
+}
+
+void HistoryTable::setCellUtf8(int row, int column, QByteArrayView text)
+{
+    m_rows[size_t(row)][size_t(column)] = store(text, column);
+}
+
+void HistoryTable::setRow(int row, const HistoryRow &cells)
+{
+    for (int c = 0; c < kHistoryColumns; ++c)
+        setCell(row, c, cells[size_t(c)]);
+}
+
+void HistoryTable::resize(int rows) { m_rows.resize(size_t(std::max(rows, 0)), Cells{}); }
+
+void HistoryTable::appendRow(const HistoryRow &cells)
+{
+    m_rows.emplace_back();
+    setRow(rowCount() - 1, cells);
+}
+
+void HistoryTable::removeRows(int first, int count)
+{
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+}
+
+void HistoryTable::keepRows(const std::vector<int> &rows)
+{
+    std::vector<Cells> kept;
+    kept.reserve(rows.size());
+    for (int row : rows)
+        kept.push_back(m_rows[size_t(row)]);
+    m_rows.swap(kept);
+}
+
+void HistoryTable::rotateRows(int first, int middle, int last)
+{
+    std::rotate(m_rows.begin() + first, m_rows.begin() + middle, m_rows.begin() + last);
+}
+
+void HistoryTable::appendRows(const HistoryTable &other, int fromRow, int atRow)
+{
+    const auto blockShift = quint32(m_blocks.size());
+    const auto idShift = TextId(m_places.size());
+    m_blocks.insert(m_blocks.end(), other.m_blocks.begin(), other.m_blocks.end());
+    m_places.reserve(m_places.size() + other.m_places.size());
+    for (TextPlace place : other.m_places) {
+        place.block += blockShift;
+        m_places.push_back(place);
+    }
+    m_rows.resize(size_t(atRow));
+    m_rows.reserve(size_t(atRow) + other.m_rows.size() - size_t(fromRow));
+    for (auto row = other.m_rows.begin() + fromRow; row != other.m_rows.end(); ++row) {
+        Cells cells = *row;
+        for (TextId &id : cells)
+            id = id == 0 ? 0 : id + idShift;
+        m_rows.push_back(cells);
+    }
+}
+
+HistoryTable::TextId HistoryTable::store(QByteArrayView text, int column)
+{
+    if (text.isEmpty())
+        return 0;
+    if (!sharesTexts(column) || text.size() > kSharedTextLimit)
+        return append(text);
+    if ((m_index.used + 1) * 2 > m_index.cells.size())
+        growIndex();
+    const size_t hash = qHash(text);
+    TextId *slot = findSlot(text, hash);
+    if (*slot == 0) {
+        *slot = append(text);
+        ++m_index.used;
+    }
+    return *slot;
+}
+
+HistoryTable::TextId *HistoryTable::findSlot(QByteArrayView text, size_t hash)
+{
+    const size_t mask = m_index.cells.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        TextId &slot = m_index.cells[i];
+        if (slot == 0 || this->text(slot) == text)
+            return &slot;
+    }
+}
+
+void HistoryTable::growIndex()
+{
+    std::vector<TextId> old = std::move(m_index.cells);
+    m_index.cells.assign(std::max<size_t>(64, old.size() * 2), 0);
+    for (TextId id : old) {
+        if (id != 0)
+            *findSlot(text(id), qHash(text(id))) = id;
+    }
+}
+
+HistoryTable::TextId HistoryTable::append(QByteArrayView text)
+{
+    const auto size = quint32(text.size());
+    if (m_tail < 0 || m_tailSize - m_tailUsed < size) {
+        // A long text gets a block of its own; the tail block stays for short ones.
+        const quint32 blockSize = std::max(size, kBlockSize);
+        m_blocks.emplace_back(new char[blockSize]);
+        if (size * 4 > kBlockSize && m_tail >= 0) {
+            std::memcpy(m_blocks.back().get(), text.data(), size);
+            m_places.push_back({quint32(m_blocks.size() - 1), 0, size});
+            return TextId(m_places.size());
+        }
+        m_tail = int(m_blocks.size() - 1);
+        m_tailUsed = 0;
+        m_tailSize = blockSize;
+    }
+    std::memcpy(m_blocks[size_t(m_tail)].get() + m_tailUsed, text.data(), size);
+    m_places.push_back({quint32(m_tail), m_tailUsed, size});
+    m_tailUsed += size;
+    return TextId(m_places.size());
+}
+
+} // namespace quorvane
