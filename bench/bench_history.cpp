@@ -89,23 +89,22 @@ void BM_AddHistoryRecord(benchmark::State &state)
 BENCHMARK(BM_AddHistoryRecord)->Unit(benchmark::kMillisecond);
 
 // The history window's tools on a table of a million records, as the window runs them:
-// the copy of the rows ("copy_ms", taken in slices between events in the window) and the
-// final change of the table ("apply_ms", one step) on the GUI thread, the rest on worker
-// threads.
+// the snapshot of the table ("copy_ms") and the final change of the table ("apply_ms",
+// one step) on the GUI thread, the rest on worker threads.
 
-// The records of a copy of the table, rows 1 to n-2.
-RecordCells recordCells(const std::vector<HistoryRow> &rows)
+// The records of a snapshot of the table, rows 1 to n-2.
+RecordCells recordCells(const HistoryTable &rows)
 {
-    return [&rows](int record, int column) { return rows[size_t(record) + 1][size_t(column)]; };
+    return [&rows](int record, int column) { return rows.cell(record + 1, column); };
 }
 
-std::vector<HistoryRow> rowsOf(const HistoryTable &table)
+bool sameCells(const HistoryTable &table, int a, int b)
 {
-    std::vector<HistoryRow> rows;
-    rows.reserve(size_t(table.rowCount()));
-    for (int r = 0; r < table.rowCount(); ++r)
-        rows.push_back(table.row(r));
-    return rows;
+    for (int c = 0; c < kHistoryColumns; ++c) {
+        if (table.utf8(a, c) != table.utf8(b, c))
+            return false;
+    }
+    return true;
 }
 
 void BM_SortHistoryByURL(benchmark::State &state)
@@ -120,9 +119,9 @@ void BM_SortHistoryByURL(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer gui;
         gui.start();
-        const std::vector<HistoryRow> copy = rowsOf(model.table());
+        const HistoryTable copy = model.table();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        std::vector<int> order = historySortOrder(int(copy.size()) - 2, recordCells(copy), ColURL);
+        std::vector<int> order = historySortOrder(copy.rowCount() - 2, recordCells(copy), ColURL);
         gui.restart();
         for (int &record : order)
             ++record;
@@ -153,14 +152,14 @@ void BM_DeleteDuplicates(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer gui;
         gui.start();
-        const std::vector<HistoryRow> copy = rowsOf(model.table());
+        const HistoryTable copy = model.table();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(int(copy.size()) - 2, recordCells(copy));
+        const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(copy.rowCount() - 2, recordCells(copy));
         gui.restart();
         std::vector<int> gone;
         gone.reserve(duplicates.size());
         for (const DuplicateRecord &d : duplicates) {
-            if (model.row(d.duplicate + 1) == model.row(d.original + 1))
+            if (sameCells(model.table(), d.duplicate + 1, d.original + 1))
                 gone.push_back(d.duplicate + 1);
         }
         model.removeRecordRows(gone);

@@ -52,8 +52,6 @@ constexpr std::chrono::milliseconds kLookupGrace{1000};
 const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empty.");
 // Cells the search looks at before it lets the window handle its events again.
 constexpr int kSearchSlice = 50000;
-// Rows copied for a worker thread before the window handles its events again.
-constexpr int kCopySlice = 20000;
 const QString kDefaultFileKept =
     QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
 
@@ -77,10 +75,10 @@ int widestText(const HistoryModel &history, int column, const QFontMetrics &metr
 }
 
 // The records of a copy of the table: every row but the header and the empty last row.
-int recordCount(const std::vector<HistoryRow> &rows) { return std::max(int(rows.size()) - 2, 0); }
-RecordCells recordCells(std::shared_ptr<const std::vector<HistoryRow>> rows)
+int recordCount(const HistoryTable &rows) { return std::max(rows.rowCount() - 2, 0); }
+RecordCells recordCells(std::shared_ptr<const HistoryTable> rows)
 {
-    return [rows = std::move(rows)](int record, int column) { return (*rows)[size_t(record) + 1][size_t(column)]; };
+    return [rows = std::move(rows)](int record, int column) { return rows->cell(record + 1, column); };
 }
 
 } // namespace
@@ -582,24 +580,11 @@ void TForm5::selectionLost()
     SGHistoryClick();
 }
 
-QCoro::Task<TForm5::RowsCopy> TForm5::copyRows()
+TForm5::RowsCopy TForm5::copyRows() const
 {
-    // Taken in slices so that the window answers while a million rows are copied. Rows
-    // added meanwhile are left out; the rows being copied stay in place because the
+    // Rows added meanwhile are left out; the rows copied stay in place because the
     // commands that move or remove them wait while the window is busy.
-    QPointer<TForm5> self(this);
-    const int n = m_history->count();
-    auto rows = std::make_shared<std::vector<HistoryRow>>();
-    rows->reserve(size_t(n));
-    for (int r = 0; r < std::min(n, m_history->count()); ++r) {
-        if (r > 0 && r % kCopySlice == 0) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-            if (!self)
-                co_return RowsCopy();
-        }
-        rows->push_back(m_history->row(r));
-    }
-    co_return rows;
+    return std::make_shared<const HistoryTable>(m_history->table());
 }
 
 QCoro::Task<> TForm5::cyAdvSpeedButton1Click()
@@ -616,9 +601,7 @@ QCoro::Task<> TForm5::SortHistory(int column)
     // While the window is busy nothing moves or removes a record; captures only add rows
     // after the ones being sorted, and those stay where they are.
     Busy busy(this);
-    const RowsCopy rows = co_await copyRows();
-    if (!self)
-        co_return;
+    const RowsCopy rows = copyRows();
     QFuture<std::vector<int>> sorting = runInThread([rows, column] {
         return historySortOrder(recordCount(*rows), recordCells(rows), column);
     });
@@ -636,9 +619,7 @@ QCoro::Task<> TForm5::DeleteDuplicates()
         co_return;
     QPointer<TForm5> self(this);
     Busy busy(this);
-    const RowsCopy rows = co_await copyRows();
-    if (!self)
-        co_return;
+    const RowsCopy rows = copyRows();
     QFuture<std::vector<DuplicateRecord>> finding = runInThread([rows] {
         return findDuplicateRecords(recordCount(*rows), recordCells(rows));
     });
@@ -647,8 +628,9 @@ QCoro::Task<> TForm5::DeleteDuplicates()
         co_return;
     // A name lookup may have filled a cell since: only records still equal go.
     auto sameCells = [this](int a, int b) {
+        const HistoryTable &table = m_history->table();
         for (int c = 0; c < kHistoryColumns; ++c) {
-            if (m_history->cell(a, c) != m_history->cell(b, c))
+            if (table.utf8(a, c) != table.utf8(b, c))
                 return false;
         }
         return true;
@@ -803,21 +785,14 @@ QCoro::Task<bool> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString t
 {
     if (m_busy)
         co_return false;
-    QPointer<TForm5> self(this);
     std::array<int, kHistoryColumns> widths{};
     for (int c = 0; c < kHistoryColumns; ++c)
         widths[size_t(c)] = SGHistory->columnWidth(c);
-    RowsCopy rows;
-    {
-        Busy busy(this);
-        rows = co_await copyRows();
-        if (!self)
-            co_return false;
-    }
+    const RowsCopy rows = copyRows();
     // Pages are laid out and sent on a thread of their own: a long history takes many.
     QFuture<bool> printing = runInThread([printer, title, rows, widths] {
-        return printHistory(*printer, title, int(rows->size()),
-                            [&rows](int row, int column) { return (*rows)[size_t(row)][size_t(column)]; }, widths);
+        return printHistory(*printer, title, rows->rowCount(),
+                            [&rows](int row, int column) { return rows->cell(row, column); }, widths);
     });
     co_return co_await printing;
 }

@@ -129,8 +129,9 @@ private:
     void setBusy(bool busy);
     void rowDragged(int logical, int oldVisual, int newVisual);
     QCoro::Task<bool> readInto(QString fileName, bool append);
-    using RowsCopy = std::shared_ptr<const std::vector<HistoryRow>>;
-    QCoro::Task<RowsCopy> copyRows();
+    using RowsCopy = std::shared_ptr<const HistoryTable>;
+    // A snapshot of the table that worker threads read while the table goes on changing.
+    RowsCopy copyRows() const;
 
     Services &m_services;
     TForm1 &m_main;

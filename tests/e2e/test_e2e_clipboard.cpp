@@ -8,6 +8,9 @@
 #include "HttpTestServer.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -98,7 +101,6 @@ private slots:
         // Offline without validation every text is taken.
         form.CBValidateClipboardURL->setChecked(false);
         form.show();
-        QSignalSpy done(&form, &TForm1::captureFinished);
 
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
@@ -106,14 +108,30 @@ private slots:
         QVERIFY(xclip.waitForStarted());
         xclip.write("file:///home/user/Documents/salary-2024.pdf\r\n");
         xclip.closeWriteChannel();
-        QVERIFY(done.wait(15000));
-        QVERIFY(form.urlList().isEmpty());
-        // Told again about the same copy: still one copy, still nothing.
-        emit clipboard.changed();
-        QVERIFY(form.urlList().isEmpty());
+        // Any notice may be a late one about an earlier test's copy; and xclip takes the
+        // clipboard some time after it starts: a text copied before then would be the one
+        // overwritten. So wait until the file list really is on the clipboard.
+        const auto holdsFileList = [] {
+            const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+            return mime && mime->formats().contains(QStringLiteral("text/uri-list"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsFileList(), 15000);
+        // Told of it, once and again: still one copy, still nothing.
+        for (int notice = 0; notice < 2; ++notice) {
+            emit clipboard.changed();
+            QVERIFY(form.urlList().isEmpty());
+        }
 
-        xclip.kill();
-        xclip.waitForFinished();
+        QProcess text;
+        text.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        QVERIFY(text.waitForStarted());
+        text.write("plain.example");
+        text.closeWriteChannel();
+        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{QStringLiteral("plain.example")}, 15000);
+        for (QProcess *process : {&xclip, &text}) {
+            process->kill();
+            process->waitForFinished();
+        }
     }
 };
 
