@@ -195,4 +195,59 @@ void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks)
         emit checksChanged();
 }
 
+bool UrlListModel::adopt(UrlListReordering &reordering)
+{
+    if (reordering.m_startLastId != m_lastId || reordering.m_startCount != m_items.size())
+        return false;
+    const bool hadChecks = m_checkedCount > 0;
+    beginResetModel();
+    m_items.swap(reordering.m_items);
+    m_lastId = reordering.m_lastId;
+    m_checkedCount = 0;
+    m_sortedBy.clear();
+    endResetModel();
+    // The former items of a long list are freed off the GUI thread.
+    if (reordering.m_items.size() > 10000 || reordering.m_appended.size() > 10000)
+        QThreadPool::globalInstance()->start([old = std::move(reordering)] {});
+    else
+        reordering = {};
+    if (hadChecks)
+        emit checksChanged();
+    return true;
+}
+
+UrlListReordering::UrlListReordering(const UrlListModel &list)
+    : m_items(list.m_items), m_startCount(list.m_items.size()), m_startLastId(list.m_lastId),
+      m_lastId(list.m_lastId)
+{
+}
+
+void UrlListReordering::append(const QStringList &texts)
+{
+    m_items.reserve(m_items.size() + size_t(texts.size()));
+    for (const QString &text : texts)
+        m_items.push_back({text, ++m_lastId, false});
+    m_appended.append(texts);
+}
+
+QStringList UrlListReordering::texts() const
+{
+    QStringList result;
+    result.reserve(qsizetype(m_items.size()));
+    for (const UrlListModel::Item &item : m_items)
+        result.append(item.text);
+    return result;
+}
+
+void UrlListReordering::keepInOrder(const std::vector<qsizetype> &rows)
+{
+    std::vector<UrlListModel::Item> kept;
+    kept.reserve(rows.size());
+    for (const qsizetype row : rows) {
+        UrlListModel::Item &item = m_items[size_t(row)];
+        kept.push_back({std::move(item.text), item.id, false});
+    }
+    m_items = std::move(kept);
+}
+
 } // namespace quorvane

@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class UrlListReordering;
+
 // An ordered list of texts, each with a tick mark; the model behind every checkable
 // URL list of the program. Texts are kept exactly as given, never normalised.
 class UrlListModel : public QAbstractListModel {
@@ -55,12 +57,17 @@ public:
     // Keeps only the items at `rows` (each row once), in that order, each with its
     // identity and, when asked, its tick mark. The list is then not known to be sorted.
     void keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks = Ticks::Clear);
+    // Puts in place, with one reset, the items a reordering started from this list
+    // built elsewhere; the list is then not known to be sorted. False, leaving both
+    // unchanged, when the list changed since the reordering started.
+    bool adopt(UrlListReordering &reordering);
 
 signals:
     // A tick mark changed, by the user or by a command.
     void checksChanged();
 
 private:
+    friend class UrlListReordering;
     struct Item {
         QString text;
         ItemId id = 0;
@@ -75,6 +82,34 @@ private:
     int m_checkedCount = 0;
     ItemId m_lastId = 0;
     QString m_sortedBy;
+};
+
+// The items of a list put in a new order off the GUI thread: moving a million items one
+// by one there stalls every window. Made from the list on the GUI thread; appended to
+// and reordered on any one thread; then adopted by the list.
+class UrlListReordering {
+public:
+    UrlListReordering() = default;
+    // The list's items as they are now, each with its identity and tick mark.
+    explicit UrlListReordering(const UrlListModel &list);
+
+    // Adds unticked items after the others, with identities the list has not given yet.
+    void append(const QStringList &texts);
+    QStringList texts() const;
+    // What append added, for when the list changed and this cannot be adopted.
+    const QStringList &appended() const { return m_appended; }
+    // Keeps only the items at `rows` (each row once), in that order, each with its
+    // identity, all unticked.
+    void keepInOrder(const std::vector<qsizetype> &rows);
+
+private:
+    friend class UrlListModel;
+    std::vector<UrlListModel::Item> m_items;
+    QStringList m_appended;
+    // What the list was when this started; it is adopted only if it still is.
+    size_t m_startCount = 0;
+    UrlListModel::ItemId m_startLastId = 0;
+    UrlListModel::ItemId m_lastId = 0;
 };
 
 } // namespace quorvane

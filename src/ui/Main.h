@@ -41,6 +41,7 @@ class TForm5;
 class TForm6;
 class TFormNav;
 class UrlListModel;
+class UrlListReordering;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
 // The hints of the ticked-URL validation button, by the option "Delete invalid URL
@@ -207,9 +208,9 @@ private:
     QCoro::Task<> listReady();
     // Sorts the list (dropping duplicates) off the GUI thread unless it is known sorted.
     QCoro::Task<> sortListInBackground();
-    // Appends texts and puts the list in the `order` a sort found in the background on
-    // a copy taken at `version`; sorts again when the list has changed since.
-    void appendSorted(const QStringList &texts, const std::vector<qsizetype> &order, quint64 version);
+    // Puts in place the list a sort built in the background, with its appended texts,
+    // from the list at `version`; appends and sorts again when the list changed since.
+    void appendSorted(UrlListReordering &sorted, quint64 version);
     int m_listLoads = 0;
 
 public:

@@ -46,12 +46,12 @@ bool isDroppableList(const QString &suffix)
 
 // What a background read of list files gives back to the window.
 struct LoadedList {
-    // The file's texts: the new list, or what is appended to the list.
+    // Replacing: the file's texts, the new list.
     QStringList texts;
     // Replacing: the texts are in the order SortURLList gives, without duplicates.
     bool sorted = false;
-    // Appending: the rows, of the list followed by the texts, that a sort keeps.
-    std::vector<qsizetype> order;
+    // Appending: the list with the texts appended, sorted.
+    UrlListReordering appended;
     // Some file was read (a drop of only other files reads none).
     bool anyRead = false;
     std::optional<ListFileError> error;
@@ -94,16 +94,14 @@ QCoro::Task<> TForm1::listReady()
         co_await qCoro(this, &TForm1::listIdle);
 }
 
-void TForm1::appendSorted(const QStringList &texts, const std::vector<qsizetype> &order, quint64 version)
+void TForm1::appendSorted(UrlListReordering &sorted, quint64 version)
 {
-    // The order was found on a copy: it holds only while the list is as it was then.
-    const bool unchanged = version == m_listVersion;
-    m_urlList->append(texts);
-    if (unchanged) {
-        // The items move, so each keeps its identity through the sort.
-        m_urlList->keepInOrder(order);
+    // The sort was done on a copy: it holds only while the list is as it was then. Its
+    // items keep their identities, and only a swap is left to the GUI thread.
+    if (version == m_listVersion && m_urlList->adopt(sorted)) {
         m_urlList->setSortedBy(collationName(collationLocale()));
     } else {
+        m_urlList->append(sorted.appended());
         SortURLList(*m_urlList);
     }
     // A sort leaves no selection.
@@ -197,7 +195,7 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
     const quint64 version = m_listVersion;
     QFuture<std::shared_ptr<LoadedList>> reading =
         runInThread([path, append, locale = collationLocale(),
-                     current = append ? m_urlList->texts() : QStringList()]() mutable {
+                     current = append ? UrlListReordering(*m_urlList) : UrlListReordering()]() mutable {
             auto loaded = std::make_shared<LoadedList>();
             ListReadResult read = readListFile(path);
             if (!read.ok()) {
@@ -207,11 +205,12 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
             loaded->anyRead = true;
             if (append) {
                 current.append(read.texts);
-                loaded->order = sortedURLOrder(current, locale);
+                current.keepInOrder(sortedURLOrder(current.texts(), locale));
+                loaded->appended = std::move(current);
             } else {
                 loaded->sorted = isSortedURLList(read.texts, locale);
+                loaded->texts = std::move(read.texts);
             }
-            loaded->texts = std::move(read.texts);
             return loaded;
         });
     const std::shared_ptr<LoadedList> loaded = co_await reading;
@@ -223,7 +222,7 @@ QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
         co_return false;
     }
     if (append)
-        appendSorted(loaded->texts, loaded->order, version);
+        appendSorted(loaded->appended, version);
     else
         m_urlList->replaceAll(std::move(loaded->texts),
                               loaded->sorted ? collationName(collationLocale()) : QString());
@@ -238,13 +237,17 @@ QCoro::Task<> TForm1::sortListInBackground()
         co_return;
     ListLoad load(this);
     const quint64 version = m_listVersion;
-    QFuture<std::vector<qsizetype>> sorting = runInThread(
-        [texts = m_urlList->texts(), locale = collationLocale()] { return sortedURLOrder(texts, locale); });
-    const std::vector<qsizetype> order = co_await sorting;
+    // Shared, so that awaiting the result does not copy a million items.
+    QFuture<std::shared_ptr<UrlListReordering>> sorting =
+        runInThread([sorted = std::make_shared<UrlListReordering>(*m_urlList), locale = collationLocale()] {
+            sorted->keepInOrder(sortedURLOrder(sorted->texts(), locale));
+            return sorted;
+        });
+    const std::shared_ptr<UrlListReordering> sorted = co_await sorting;
     if (!self)
         co_return;
     load.end();
-    appendSorted({}, order, version);
+    appendSorted(*sorted, version);
 }
 
 QCoro::Task<> TForm1::replaceFromFile(QString path)
@@ -442,9 +445,8 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
     // The files are read, and the list sorted with their texts, off the GUI thread; one
     // sort after all the files gives the list that a sort after each one would.
     QFuture<std::shared_ptr<LoadedList>> reading =
-        runInThread([paths, locale = collationLocale(), current = m_urlList->texts()]() mutable {
+        runInThread([paths, locale = collationLocale(), current = UrlListReordering(*m_urlList)]() mutable {
             auto loaded = std::make_shared<LoadedList>();
-            const qsizetype listed = current.size();
             for (const QString &path : paths) {
                 const QString suffix = QFileInfo(path).suffix().toUpper();
                 if (!isDroppableList(suffix))
@@ -462,8 +464,8 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
                 loaded->anyRead = true;
             }
             if (loaded->anyRead) {
-                loaded->order = sortedURLOrder(current, locale);
-                loaded->texts = current.mid(listed);
+                current.keepInOrder(sortedURLOrder(current.texts(), locale));
+                loaded->appended = std::move(current);
             }
             return loaded;
         });
@@ -472,7 +474,7 @@ QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
         co_return;
     load.end();
     if (loaded->anyRead) {
-        appendSorted(loaded->texts, loaded->order, version);
+        appendSorted(loaded->appended, version);
         CheckListBoxURLClickCheck();
     }
     if (const std::optional<ListFileError> &error = loaded->error) {

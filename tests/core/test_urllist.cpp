@@ -1,6 +1,7 @@
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,6 +120,69 @@ private slots:
         for (int i = 0; i < list.count(); ++i)
             QVERIFY(!list.isChecked(i));
         QCOMPARE(checks.count(), 1);
+    }
+
+    void adoptedBackgroundSortMatchesAppendAndSort()
+    {
+        UrlListModel list;
+        list.append(QStringList{"http://c.org", "HTTP://B.ORG", "http://a.org"});
+        list.setChecked(1, true);
+        const UrlListModel::ItemId idOfB = list.idAt(1);
+        UrlListModel expected;
+        expected.append(list.texts());
+
+        UrlListReordering sorted(list);
+        const QStringList appended{"http://b.org", "http://d.org", "http://a.org"};
+        sorted.append(appended);
+        sorted.keepInOrder(sortedURLOrder(sorted.texts(), english()));
+        expected.append(appended);
+        SortURLList(expected, english());
+
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy checks(&list, &UrlListModel::checksChanged);
+        QVERIFY(list.adopt(sorted));
+        QCOMPARE(list.texts(), expected.texts());
+        QCOMPARE(list.texts().at(1), "HTTP://B.ORG");
+        QCOMPARE(list.idAt(1), idOfB);
+        QCOMPARE(list.checkedCount(), 0);
+        QVERIFY(!list.isChecked(1));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(checks.count(), 1);
+        QVERIFY(list.sortedBy().isEmpty());
+        // Every identity stays one item's, also for items added afterwards.
+        list.append("http://e.org");
+        QSet<UrlListModel::ItemId> ids;
+        for (int row = 0; row < list.count(); ++row)
+            ids.insert(list.idAt(row));
+        QCOMPARE(ids.size(), list.count());
+    }
+
+    void reorderingOfAChangedListIsRefused_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("item appended") << 0;
+        QTest::newRow("item removed") << 1;
+        QTest::newRow("list replaced by as many items") << 2;
+    }
+
+    void reorderingOfAChangedListIsRefused()
+    {
+        QFETCH(int, change);
+        UrlListModel list;
+        list.append(QStringList{"b", "a"});
+        UrlListReordering sorted(list);
+        sorted.keepInOrder({1, 0});
+        if (change == 0)
+            list.append("c");
+        else if (change == 1)
+            list.removeRows(0, 1);
+        else
+            list.replaceAll({"y", "x"});
+        const QStringList before = list.texts();
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        QVERIFY(!list.adopt(sorted));
+        QCOMPARE(list.texts(), before);
+        QCOMPARE(resets.count(), 0);
     }
 
     void removesTickedItemsAndFollowsTheSelection()
