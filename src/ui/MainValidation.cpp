@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kProgressPanel = 4;
 
-const QString kOfflineValidate = QStringLiteral("Internet is not connected. Cannot validate checked URL.");
-const QString kOfflineSave = QStringLiteral(
-    "No Internet connection found. Cannot validate the URL list (Options: Validate URL list when saving). "
-    "Validation of URL list can be done later. Do you still want to save this this list?");
-const QString kNothingToValidate =
-    QStringLiteral("No ticked URL to validate and save. (Options: Validate checked URL only).");
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -125,7 +119,7 @@ QCoro::Task<> TForm1::cyValidateCheckedURLClick()
     if (m_validating)
         co_return;
     if (!m_probe.IsInternetConnected()) {
-        m_services.dialogs.message(MessageKind::Information, kOfflineValidate, MessageButtons::Abort);
+        m_services.dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
         co_return;
     }
     QPointer<TForm1> self(this);
@@ -168,7 +162,7 @@ QCoro::Task<> TForm1::SaveURL()
     if (!allURLs && !CBOValidateChecked->isChecked())
         co_return;
     if (!m_probe.IsInternetConnected()) {
-        if (m_services.dialogs.message(MessageKind::Warning, kOfflineSave, MessageButtons::YesCancel) != Answer::Yes)
+        if (m_services.dialogs.message(MessageKind::Warning, kSaveUnvalidatedQuestion, MessageButtons::YesCancel) != Answer::Yes)
             SaveCancelled = true;
         co_return;
     }
@@ -182,7 +176,7 @@ QCoro::Task<> TForm1::SaveURL()
     if (total == 0) {
         PanelValidate->hide();
         LabelPleaseWait->stop();
-        m_services.dialogs.message(MessageKind::Information, kNothingToValidate, MessageButtons::OK);
+        m_services.dialogs.message(MessageKind::Information, kNoTickedURLToValidate, MessageButtons::OK);
         SaveCancelled = true;
         co_return;
     }

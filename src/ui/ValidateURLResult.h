@@ -14,6 +14,14 @@ class QToolButton;
 
 namespace quorvane {
 
+// Messages of the validations that the main window and the browser windows share.
+inline const QString kCannotValidateOffline = QStringLiteral("Internet is not connected. Cannot validate checked URL.");
+inline const QString kSaveUnvalidatedQuestion = QStringLiteral(
+    "No Internet connection found. Cannot validate the URL list (Options: Validate URL list when saving). "
+    "Validation of URL list can be done later. Do you still want to save this this list?");
+inline const QString kNoTickedURLToValidate =
+    QStringLiteral("No ticked URL to validate and save. (Options: Validate checked URL only).");
+
 class TForm1;
 class UrlListModel;
 class WidestTextDelegate;

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kProgressPanel = 2;
 
-const QString kOfflineValidate = QStringLiteral("Internet is not connected. Cannot validate checked URL.");
-const QString kOfflineSave = QStringLiteral(
-    "No Internet connection found. Cannot validate the URL list (Options: Validate URL list when saving). "
-    "Validation of URL list can be done later. Do you still want to save this this list?");
-const QString kNothingToValidate =
-    QStringLiteral("No ticked URL to validate and save. (Options: Validate checked URL only).");
 const QString kAppendQuestion = QStringLiteral(
     "The Url list is not empty. Do you want to append the saved list to the present one?\r\n"
     "Yes    = append the saved list to the current list (no duplicate)\r\n"
@@ -140,7 +134,7 @@ QCoro::Task<> TFormNav::SaveURL()
     if (!allURLs && !m_main.CBOValidateChecked->isChecked())
         co_return;
     if (!m_main.probe().IsInternetConnected()) {
-        if (m_services.dialogs.message(MessageKind::Warning, kOfflineSave, MessageButtons::YesCancel) != Answer::Yes)
+        if (m_services.dialogs.message(MessageKind::Warning, kSaveUnvalidatedQuestion, MessageButtons::YesCancel) != Answer::Yes)
             SaveCancelled = true;
         co_return;
     }
@@ -148,7 +142,7 @@ QCoro::Task<> TFormNav::SaveURL()
                         ValidationPass::Rejected::Delete);
     const int total = pass.count();
     if (total == 0) {
-        m_services.dialogs.message(MessageKind::Information, kNothingToValidate, MessageButtons::OK);
+        m_services.dialogs.message(MessageKind::Information, kNoTickedURLToValidate, MessageButtons::OK);
         SaveCancelled = true;
         co_return;
     }
@@ -177,7 +171,7 @@ QCoro::Task<> TFormNav::cyValidateURLClick()
     if (m_validating)
         co_return;
     if (!m_main.probe().IsInternetConnected()) {
-        m_services.dialogs.message(MessageKind::Information, kOfflineValidate, MessageButtons::Abort);
+        m_services.dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
         co_return;
     }
     TForm2 *report = m_main.Form2;
