@@ -806,17 +806,19 @@ QCoro::Task<> TForm5::cyURLSaveClick()
         m_services.dialogs.message(MessageKind::Information, kNothingToSave, MessageButtons::Abort);
         co_return;
     }
-    QStringList urls;
-    urls.reserve(m_history->count() - 2);
-    for (int r = 1; r < m_history->count() - 1; ++r)
-        urls.append(m_history->cell(r, ColURL));
+    // The URLs are those of the moment of the click; a million are decoded on the worker.
+    const RowsCopy rows = copyRows();
     const FileDialogRequest request{QString(), m_services.paths.programFolder(),
                                     QStringLiteral("Capture History - URL List"),
                                     {QStringLiteral("URL list (*.list)|*.list")}, 1, QStringLiteral("list")};
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(request);
     if (!choice)
         co_return;
-    QFuture<std::optional<ListFileError>> writing = runInThread([path = choice->path, urls = std::move(urls)] {
+    QFuture<std::optional<ListFileError>> writing = runInThread([path = choice->path, rows] {
+        QStringList urls;
+        urls.reserve(recordCount(*rows));
+        for (int record = 0; record < recordCount(*rows); ++record)
+            urls.append(rows->cell(record + 1, ColURL));
         return writeListFile(path, urls);
     });
     const std::optional<ListFileError> error = co_await writing;
