@@ -4,8 +4,8 @@
 #include "core/HistoryRecorder.h"
 #include "core/UrlListModel.h"
 #include "platform/BrowserEngine.h"
-#include "ui/CaptureHistory.h"
-#include "ui/WebMonitor.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"

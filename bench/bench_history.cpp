@@ -3,7 +3,7 @@
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
 #include "core/HistoryTools.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

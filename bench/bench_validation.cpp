@@ -5,7 +5,7 @@
 #include "core/UrlListModel.h"
 #include "core/UrlProbe.h"
 #include "core/ValidationPass.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 
 #include "HttpTestServer.h"
 

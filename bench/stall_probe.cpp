@@ -8,8 +8,8 @@
 #include "core/SortURLList.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
-#include "ui/CaptureHistory.h"
-#include "ui/Main.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/main/Main.h"
 
 #include "FakeServices.h"
 

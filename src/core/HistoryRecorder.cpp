@@ -2,7 +2,7 @@
 
 #include "core/LocaleTime.h"
 #include "core/UrlProbe.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

@@ -1,6 +1,6 @@
 #include "core/UrlProbe.h"
 
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 
 #include <QCoroNetwork>
 #include <QCoroSignal>

@@ -1,5 +1,5 @@
 // The real X clipboard, set by another program (xclip), reaches the captured list.
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/UrlListModel.h"
 #include "platform/linux/QtClipboardWatcher.h"

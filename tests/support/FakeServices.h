@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/ClipboardWatcher.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 #include "platform/Services.h"
 
 #include "FakeDialogs.h"

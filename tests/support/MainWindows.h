@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/CaptureHistory.h"
-#include "ui/Main.h"
-#include "ui/ValidateURLResult.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/main/Main.h"
+#include "ui/report/ValidateURLResult.h"
 
 #include "FakeServices.h"
 

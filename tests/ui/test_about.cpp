@@ -1,6 +1,6 @@
-#include "ui/About.h"
-#include "ui/Main.h"
-#include "ui/WebUpdate.h"
+#include "ui/dialogs/About.h"
+#include "ui/main/Main.h"
+#include "ui/dialogs/WebUpdate.h"
 
 #include "FakeSystemInfo.h"
 #include "HttpTestServer.h"

@@ -1,9 +1,9 @@
-#include "ui/CaptureHistory.h"
+#include "ui/history/CaptureHistory.h"
 
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
-#include "ui/Main.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"

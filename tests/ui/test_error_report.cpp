@@ -1,5 +1,5 @@
 // An error that escapes an event handler is shown, and the program goes on.
-#include "ui/ErrorReport.h"
+#include "ui/widgets/ErrorReport.h"
 
 #include "FakeDialogs.h"
 

@@ -1,6 +1,6 @@
-#include "ui/CaptureHistory.h"
-#include "ui/Hints.h"
-#include "ui/Main.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/widgets/Hints.h"
+#include "ui/main/Main.h"
 
 #include "FakeServices.h"
 

@@ -1,7 +1,7 @@
-#include "ui/CaptureHistory.h"
+#include "ui/history/CaptureHistory.h"
 
 #include "core/HistoryModel.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "MainWindows.h"
 #include "TestFiles.h"

@@ -1,8 +1,8 @@
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"

@@ -1,9 +1,9 @@
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/HistoryModel.h"
 #include "core/UrlListModel.h"
-#include "ui/CaptureHistory.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"

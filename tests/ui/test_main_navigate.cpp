@@ -1,8 +1,8 @@
 #include "core/UrlListModel.h"
-#include "ui/FixedDriveInfo.h"
-#include "ui/Hints.h"
-#include "ui/Main.h"
-#include "ui/SetBrowser.h"
+#include "ui/dialogs/FixedDriveInfo.h"
+#include "ui/widgets/Hints.h"
+#include "ui/main/Main.h"
+#include "ui/dialogs/SetBrowser.h"
 
 #include "FakeDrives.h"
 #include "FakeServices.h"

@@ -1,6 +1,6 @@
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
-#include "ui/PanelStatusBar.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "FakeServices.h"
 

@@ -1,7 +1,7 @@
 #include "platform/DesktopShortcut.h"
-#include "ui/CaptureHistory.h"
-#include "ui/Main.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "MainWindows.h"
 

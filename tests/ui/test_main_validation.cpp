@@ -1,9 +1,9 @@
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/UrlListModel.h"
-#include "ui/GradientLabel.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/ValidateURLResult.h"
+#include "ui/widgets/GradientLabel.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/report/ValidateURLResult.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"

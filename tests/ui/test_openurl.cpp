@@ -1,5 +1,5 @@
 #include "platform/linux/QtLauncher.h"
-#include "ui/OpenURL.h"
+#include "ui/widgets/OpenURL.h"
 
 #include "FakeServices.h"
 #include "TestFiles.h"

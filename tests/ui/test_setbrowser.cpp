@@ -1,7 +1,7 @@
 #include "core/PreferencesFile.h"
 #include "platform/linux/LinuxDrives.h"
-#include "ui/FixedDriveInfo.h"
-#include "ui/SetBrowser.h"
+#include "ui/dialogs/FixedDriveInfo.h"
+#include "ui/dialogs/SetBrowser.h"
 
 #include "FakeDrives.h"
 #include "FakeServices.h"

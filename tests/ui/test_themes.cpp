@@ -1,6 +1,6 @@
-#include "ui/CaptureHistory.h"
-#include "ui/Main.h"
-#include "ui/Themes.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/Themes.h"
 
 #include "MainWindows.h"
 

@@ -1,7 +1,7 @@
-#include "ui/ValidateURLResult.h"
+#include "ui/report/ValidateURLResult.h"
 
 #include "core/UrlListModel.h"
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"

@@ -1,13 +1,13 @@
 // The integrated browser with the real web engine, on pages of local test servers.
-#include "ui/WebMonitor.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "core/HistoryModel.h"
 #include "core/PreferencesFile.h"
 #include "core/UrlListModel.h"
 #include "platform/BrowserEngine.h"
-#include "ui/CaptureHistory.h"
-#include "ui/Main.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"

@@ -1,11 +1,11 @@
 // The browser window's list files and validation, on the real browser window (its web
 // engine is not needed for them and is never started here).
-#include "ui/WebMonitor.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "core/UrlListModel.h"
-#include "ui/Main.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/ValidateURLResult.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/report/ValidateURLResult.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"

@@ -1,4 +1,4 @@
-#include "ui/WebUpdate.h"
+#include "ui/dialogs/WebUpdate.h"
 
 #include "FakeServices.h"
 #include "FakeSystemInfo.h"

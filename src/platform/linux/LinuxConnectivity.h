@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 
 namespace quorvane {
 

@@ -1,13 +1,13 @@
 // The main window's first showing, its network field and the ways the program ends.
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/UrlListModel.h"
 #include "core/PublicIP.h"
 #include "platform/ClipboardWatcher.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 #include "platform/Dialogs.h"
-#include "ui/CaptureHistory.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include <QAbstractButton>
 #include <QAction>

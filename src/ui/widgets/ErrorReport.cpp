@@ -1,4 +1,4 @@
-#include "ui/ErrorReport.h"
+#include "ui/widgets/ErrorReport.h"
 
 #include "platform/Dialogs.h"
 

@@ -1,10 +1,10 @@
-#include "ui/About.h"
+#include "ui/dialogs/About.h"
 
 #include "platform/Launcher.h"
 #include "platform/SystemInfo.h"
-#include "ui/Hints.h"
-#include "ui/PictureButton.h"
-#include "ui/WebUpdate.h"
+#include "ui/widgets/Hints.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/dialogs/WebUpdate.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 // The list file commands of the main window: new, save, save as, load, reload, dropped
 // files and the exit button.
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/Background.h"
 #include "core/SortURLList.h"

@@ -1,4 +1,4 @@
-#include "ui/CaptureHistory.h"
+#include "ui/history/CaptureHistory.h"
 
 #include "core/Background.h"
 #include "core/HistoryCsv.h"
@@ -7,12 +7,12 @@
 #include "core/HistoryTools.h"
 #include "core/UrlListFile.h"
 #include "platform/AppPaths.h"
-#include "ui/Hints.h"
-#include "ui/HistoryPrintout.h"
-#include "ui/Main.h"
-#include "ui/OpenURL.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/PictureButton.h"
+#include "ui/widgets/Hints.h"
+#include "ui/history/HistoryPrintout.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

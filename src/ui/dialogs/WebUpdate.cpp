@@ -1,12 +1,12 @@
-#include "ui/WebUpdate.h"
+#include "ui/dialogs/WebUpdate.h"
 
 #include "core/PlainGet.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/SystemInfo.h"
-#include "ui/Hints.h"
-#include "ui/PictureButton.h"
+#include "ui/widgets/Hints.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QCoroSignal>
 #include <QEvent>

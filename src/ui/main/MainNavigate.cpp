@@ -1,13 +1,13 @@
 // Opening the captured URLs, the double-click option and its hints, and the windows of
 // the browser choice.
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/UrlListModel.h"
 #include "platform/Dialogs.h"
-#include "ui/Hints.h"
-#include "ui/OpenURL.h"
-#include "ui/SetBrowser.h"
-#include "ui/ShowWindow.h"
+#include "ui/widgets/Hints.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/dialogs/SetBrowser.h"
+#include "ui/widgets/ShowWindow.h"
 
 #include <QAction>
 #include <QButtonGroup>

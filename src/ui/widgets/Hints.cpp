@@ -1,4 +1,4 @@
-#include "ui/Hints.h"
+#include "ui/widgets/Hints.h"
 
 #include <QEvent>
 #include <QLabel>

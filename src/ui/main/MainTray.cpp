@@ -1,16 +1,16 @@
 // The main window's tray icon and menu, minimising and restoring, themes, the desktop
 // shortcut and the buttons that show other windows.
-#include "ui/Main.h"
-#include "ui/WebMonitor.h"
+#include "ui/main/Main.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/Dialogs.h"
-#include "ui/About.h"
-#include "ui/CaptureHistory.h"
-#include "ui/ShowWindow.h"
-#include "ui/Themes.h"
-#include "ui/WebUpdate.h"
+#include "ui/dialogs/About.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/widgets/ShowWindow.h"
+#include "ui/widgets/Themes.h"
+#include "ui/dialogs/WebUpdate.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/HistoryPrintout.h"
+#include "ui/history/HistoryPrintout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

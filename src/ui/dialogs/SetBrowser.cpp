@@ -1,4 +1,4 @@
-#include "ui/SetBrowser.h"
+#include "ui/dialogs/SetBrowser.h"
 
 #include "core/BrowserChoicePaths.h"
 #include "core/PreferencesFile.h"
@@ -6,11 +6,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Drives.h"
 #include "platform/Launcher.h"
-#include "ui/FixedDriveInfo.h"
-#include "ui/Hints.h"
-#include "ui/OpenURL.h"
-#include "ui/PictureButton.h"
-#include "ui/ShowWindow.h"
+#include "ui/dialogs/FixedDriveInfo.h"
+#include "ui/widgets/Hints.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/ShowWindow.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/GradientLabel.h"
+#include "ui/widgets/GradientLabel.h"
 
 #include <QLinearGradient>
 #include <QPainter>

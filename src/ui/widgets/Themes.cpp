@@ -1,4 +1,4 @@
-#include "ui/Themes.h"
+#include "ui/widgets/Themes.h"
 
 #include <QApplication>
 #include <QStyle>

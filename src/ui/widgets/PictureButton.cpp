@@ -1,6 +1,6 @@
-#include "ui/PictureButton.h"
+#include "ui/widgets/PictureButton.h"
 
-#include "ui/Hints.h"
+#include "ui/widgets/Hints.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

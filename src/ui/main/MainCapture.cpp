@@ -1,11 +1,11 @@
 // The captured URL list and the clipboard capture of the main window.
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 #include "platform/ClipboardWatcher.h"
-#include "ui/CaptureHistory.h"
-#include "ui/PanelStatusBar.h"
+#include "ui/history/CaptureHistory.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include <QAction>
 #include <QCheckBox>

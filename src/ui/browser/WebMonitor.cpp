@@ -1,4 +1,4 @@
-#include "ui/WebMonitor.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "core/CaptureOrigin.h"
 #include "core/PreferencesFile.h"
@@ -8,10 +8,10 @@
 #include "platform/BrowserEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
-#include "ui/Hints.h"
-#include "ui/Main.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/PictureButton.h"
+#include "ui/widgets/Hints.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QAction>
 #include <QButtonGroup>

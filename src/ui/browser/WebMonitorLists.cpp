@@ -1,15 +1,15 @@
 // The browser list's files and validation: save as, open, validation before saving and
 // the ticked-URL validation with its report.
-#include "ui/WebMonitor.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "core/SortURLList.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
 #include "core/ValidationPass.h"
 #include "platform/Dialogs.h"
-#include "ui/Main.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/ValidateURLResult.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/report/ValidateURLResult.h"
 
 #include <QCheckBox>
 #include <QPointer>

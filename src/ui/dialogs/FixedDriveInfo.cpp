@@ -1,4 +1,4 @@
-#include "ui/FixedDriveInfo.h"
+#include "ui/dialogs/FixedDriveInfo.h"
 
 #include <QHeaderView>
 #include <QScreen>

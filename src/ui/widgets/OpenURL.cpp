@@ -1,7 +1,7 @@
-#include "ui/OpenURL.h"
+#include "ui/widgets/OpenURL.h"
 
 #include "core/UrlProbe.h"
-#include "platform/Connectivity.h"
+#include "core/Connectivity.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"

@@ -1,13 +1,13 @@
 // Batch validation of the captured list: the ticked-URL validation with its report, the
 // validation before a save, and the options that steer them.
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/UrlListModel.h"
 #include "core/ValidationPass.h"
-#include "ui/GradientLabel.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/ValidateURLResult.h"
-#include "ui/Hints.h"
+#include "ui/widgets/GradientLabel.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/report/ValidateURLResult.h"
+#include "ui/widgets/Hints.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 // The preferences file of the main window: reading, writing and factory values.
-#include "ui/Main.h"
-#include "ui/WebMonitor.h"
+#include "ui/main/Main.h"
+#include "ui/browser/WebMonitor.h"
 
 #include "core/PreferencesFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "ui/SetBrowser.h"
+#include "ui/dialogs/SetBrowser.h"
 
 #include <QAction>
 #include <QButtonGroup>

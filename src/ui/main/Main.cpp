@@ -1,11 +1,11 @@
-#include "ui/Main.h"
+#include "ui/main/Main.h"
 
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
-#include "ui/Hints.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/PictureButton.h"
-#include "ui/Themes.h"
+#include "ui/widgets/Hints.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Themes.h"
 
 #include <QAction>
 #include <QButtonGroup>

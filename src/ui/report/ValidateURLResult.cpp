@@ -1,15 +1,15 @@
-#include "ui/ValidateURLResult.h"
+#include "ui/report/ValidateURLResult.h"
 
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 #include "core/UrlProbe.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
-#include "ui/Hints.h"
-#include "ui/Main.h"
-#include "ui/OpenURL.h"
-#include "ui/PictureButton.h"
-#include "ui/WebMonitor.h"
+#include "ui/widgets/Hints.h"
+#include "ui/main/Main.h"
+#include "ui/widgets/OpenURL.h"
+#include "ui/widgets/PictureButton.h"
+#include "ui/browser/WebMonitor.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
