@@ -98,8 +98,9 @@ private slots:
         const QStringList expected{desktop.url("/same"), desktop.url("/same"), desktop.url("/wl-copy"),
                                    desktop.url("/last")};
         QTRY_COMPARE_WITH_TIMEOUT(desktop.recorded(), expected, kWait);
-        QCOMPARE(desktop.form.urlList().texts(),
-                 (QStringList{desktop.url("/last"), desktop.url("/same"), desktop.url("/wl-copy")}));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.form.urlList().texts(),
+                                  (QStringList{desktop.url("/last"), desktop.url("/same"), desktop.url("/wl-copy")}),
+                                  kWait);
     }
 
     void aCopyWhileHiddenInTheTrayIsCaptured()
@@ -132,7 +133,7 @@ private slots:
             if (request.copy == secret)
                 QCOMPARE(request.format, QByteArray("x-kde-passwordManagerHint"));
         }
-        QCOMPARE(desktop.form.urlList().texts(), QStringList{desktop.url("/after")});
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.form.urlList().texts(), QStringList{desktop.url("/after")}, kWait);
     }
 
     void aCopyReplacedWhileReadIsNotCaptured()
@@ -149,7 +150,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(desktop.probes("/last"), 1, kWait);
 
         QCOMPARE(desktop.probes("/replaced"), 0);
-        QCOMPARE(desktop.form.urlList().texts(), (QStringList{desktop.url("/last"), desktop.url("/replacing")}));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.form.urlList().texts(),
+                                  (QStringList{desktop.url("/last"), desktop.url("/replacing")}), kWait);
     }
 
     // An owner that never writes is given up after the read limit, and the next copy
@@ -165,7 +167,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(desktop.probes("/next"), 1, kWait);
 
         QCOMPARE(desktop.probes("/hangs"), 0);
-        QCOMPARE(desktop.form.urlList().texts(), QStringList{desktop.url("/next")});
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.form.urlList().texts(), QStringList{desktop.url("/next")}, kWait);
     }
 };
 

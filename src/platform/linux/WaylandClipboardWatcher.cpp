@@ -7,6 +7,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -266,13 +267,11 @@ private:
         QByteArray bytes;
         for (;;) {
             bool readable = false;
-            if (!pump(deadline, pipe[0], &readable) || m_copies != copy)
+            // Also an owner that trickles its text byte by byte stops at the deadline.
+            if (!pump(deadline, pipe[0], &readable) || m_copies != copy || Clock::now() >= deadline)
                 break;
-            if (!readable) {
-                if (Clock::now() >= deadline)
-                    break;
+            if (!readable)
                 continue;
-            }
             char buffer[65536];
             const ssize_t count = ::read(pipe[0], buffer, sizeof buffer);
             if (count > 0 && bytes.size() + count <= kMaxRead) {
