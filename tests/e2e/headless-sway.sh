@@ -28,6 +28,8 @@ start)
   # Whatever an interrupted run left behind goes first.
   stop
   mkdir -p "$folder/run"
+  # Whatever the umask: sway's user reaches its folder and reads its configuration.
+  chmod 755 "$folder"
   chmod 700 "$folder/run"
   printf 'xwayland disable\n' >"$folder/config"
   chmod 644 "$folder/config"
