@@ -13,6 +13,7 @@
 #include "ui/main/Main.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -21,7 +22,6 @@
 #include <QCoroTimer>
 #include <QEvent>
 #include <QFuture>
-#include <QGuiApplication>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +30,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
-#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -376,19 +375,8 @@ void TFormNav::showEvent(QShowEvent *event)
     if (m_shownBefore)
         return;
     m_shownBefore = true;
-    centreOnDesktop();
+    centreOnDesktop(*this);
     createEngine();
-}
-
-void TFormNav::centreOnDesktop()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    move(std::max(desktop.x(), desktop.x() + (desktop.width() - frame.width()) / 2),
-         std::max(desktop.y(), desktop.y() + (desktop.height() - frame.height()) / 2));
 }
 
 void TFormNav::createEngine()

@@ -6,13 +6,13 @@
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/Themes.h"
+#include "ui/widgets/Centring.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -365,8 +364,7 @@ void TForm1::FormCreate()
     RestoringOptions = true;
     SaveCancelled = false;
     DefaultListFile = m_services.paths.defaultListFile();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
     // 2 and 3: the hint line is routed when the window is built; the list dialogs open on
     // DefaultListFile in the program's folder each time they are shown.
     // 4. The two stored choices reach their controls now, so that leaving without ever
