@@ -1,8 +1,11 @@
 #include "ui/dialogs/FixedDriveInfo.h"
 
+#include "ui/widgets/CloseOnEscape.h"
+
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +41,8 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent)
     SG->horizontalHeader()->setHighlightSections(false);
     SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Arrows move between cells; Tab goes on to the close button.
+    SG->setTabKeyNavigation(false);
     // The header row is shaded top to bottom.
     SG->horizontalHeader()->setStyleSheet(QStringLiteral(
         "QHeaderView::section { padding: 3px; border: 0px; border-right: 1px solid #8fa3b8;"
@@ -61,6 +66,7 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent)
     layout->addWidget(cyClose);
 
     connect(cyClose, &QToolButton::clicked, this, &TForm4::cyCloseClick);
+    closeOnEscape(this);
     FormCreate();
 }
 
@@ -93,6 +99,17 @@ void TForm4::setRow(int row, const DriveRow &values)
     }
 }
 
+int TForm4::contentWidth(int column) const
+{
+    int widest = 0;
+    for (int row = 0; row < SG->rowCount(); ++row) {
+        if (const QTableWidgetItem *item = SG->item(row, column))
+            widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+    // The cell's margins on both sides.
+    return widest + 2 * (SG->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SG) + 1) + 2;
+}
+
 void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
 {
     SG->clearContents();
@@ -107,10 +124,15 @@ void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
     // Mount points can be long; the other columns keep their width.
     SG->resizeColumnToContents(1);
     SG->setColumnWidth(1, std::max(SG->columnWidth(1), SG->horizontalHeader()->defaultSectionSize()));
-    // The window widens to show every column, as far as the screen allows.
+    // The window widens only when a column cannot show otherwise, as far as the screen
+    // allows. The last column is measured by its content, never by the width it was
+    // stretched to, so that each run asks for the same width.
     int wanted = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < kColumns; ++column)
-        wanted += std::max(SG->columnWidth(column), SG->horizontalHeader()->sectionSizeHint(column));
+    for (int column = 0; column < kColumns; ++column) {
+        const int natural = column == kColumns - 1 ? std::max(SG->horizontalHeader()->defaultSectionSize(), contentWidth(column))
+                                                   : SG->columnWidth(column);
+        wanted += std::max(natural, SG->horizontalHeader()->sectionSizeHint(column));
+    }
     if (const QScreen *screen = this->screen())
         wanted = std::min(wanted, screen->availableGeometry().width());
     if (wanted > width())

@@ -7,6 +7,7 @@
 #include "core/HistoryTools.h"
 #include "core/UrlListFile.h"
 #include "platform/AppPaths.h"
+#include "ui/widgets/CloseOnEscape.h"
 #include "ui/widgets/Hints.h"
 #include "ui/history/HistoryPrintout.h"
 #include "ui/main/Main.h"
@@ -157,6 +158,7 @@ TForm5::TForm5(Services &services, TForm1 &mainWindow, QWidget *parent)
     connect(cyReloadHistory, &QToolButton::clicked, this, [this] { cyReloadHistoryClick(); });
     connect(cyClose, &QToolButton::clicked, this, &QWidget::close);
     connectTools();
+    closeOnEscape(this);
 
     FormCreate();
 }
@@ -202,6 +204,8 @@ void TForm5::buildGrid()
     SGHistory->setWordWrap(false);
     SGHistory->setSelectionMode(QAbstractItemView::SingleSelection);
     SGHistory->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Arrows move between cells; Tab goes on to the next control.
+    SGHistory->setTabKeyNavigation(false);
     SGHistory->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     QHeaderView *columns = SGHistory->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
