@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPromise>
 #include <QScreen>
 #include <QScrollBar>
@@ -51,6 +52,10 @@ const QString kCannotSave = QStringLiteral("Cannot save the capture history to: 
 // How long the exit save waits for name lookups that have not answered yet.
 constexpr std::chrono::milliseconds kLookupGrace{1000};
 const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empty.");
+// A longer printout is asked about first.
+constexpr int kPagesWithoutAsking = 50;
+// How often a print run's progress is shown.
+constexpr std::chrono::milliseconds kPrintPoll{100};
 // Cells the search looks at before it lets the window handle its events again.
 constexpr int kSearchSlice = 50000;
 const QString kDefaultFileKept =
@@ -766,39 +771,98 @@ void TForm5::SGHistorySelectCell(int column, int row)
 
 QCoro::Task<> TForm5::cyPrintDBClick()
 {
-    if (m_busy)
+    if (m_busy || m_printing)
         co_return;
     QPointer<TForm5> self(this);
-    const std::shared_ptr<QPrinter> printer = openPrinter();
+    m_printing = true;
+    // Shown from the start: a print server that never answers can be left at once.
+    auto *progress = new QProgressDialog(QStringLiteral("Looking for the default printer..."),
+                                         QStringLiteral("Cancel"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("PrintProgress"));
+    progress->setWindowTitle(QStringLiteral("Printing the Capture History"));
+    progress->setAccessibleName(progress->windowTitle());
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->show();
+    const QPointer<QProgressDialog> dialog(progress);
+    auto finish = [&] {
+        if (dialog)
+            dialog->deleteLater();
+        if (self)
+            m_printing = false;
+    };
+
+    // Asking the print system for its default printer can take as long as a print server
+    // makes it: never on the GUI thread.
+    QFuture<std::shared_ptr<QPrinter>> lookup = runInThread(openPrinter);
+    while (!lookup.isFinished() && dialog && !dialog->wasCanceled())
+        co_await QCoro::sleepFor(kPrintPoll);
+    if (!self || !dialog || dialog->wasCanceled()) {
+        finish();
+        co_return;
+    }
+    const std::shared_ptr<QPrinter> printer = lookup.result();
     if (!printer) {
+        finish();
         m_services.dialogs.message(MessageKind::Error,
                                    QStringLiteral("No printer is installed: the Capture History cannot be printed."),
                                    MessageButtons::OK);
         co_return;
     }
+    const int pages = historyPageCount(*printer, m_history->count());
+    if (pages > kPagesWithoutAsking
+        && m_services.dialogs.message(MessageKind::Confirmation,
+                                      QStringLiteral("The Capture History will print on %1 pages. Print?").arg(pages),
+                                      MessageButtons::YesNo)
+               != Answer::Yes) {
+        finish();
+        co_return;
+    }
+    if (!self || !dialog) {
+        finish();
+        co_return;
+    }
+    dialog->setMaximum(pages);
+    dialog->setLabelText(QStringLiteral("Printing page 1 of %1").arg(pages));
     const QString title =
         QStringLiteral("Quorvane - Captured History database. ") + creationStamp(QDateTime::currentDateTime());
-    const bool printed = co_await PrintGrid(printer, title);
-    if (self && !printed)
+    auto state = std::make_shared<PrintProgress>();
+    // The cancel may have come while the question was open.
+    state->cancel = dialog->wasCanceled();
+    QFuture<PrintOutcome> printing = PrintGrid(printer, title, state);
+    while (!printing.isFinished()) {
+        co_await QCoro::sleepFor(kPrintPoll);
+        if (!dialog)
+            state->cancel = true;
+        else if (dialog->wasCanceled())
+            state->cancel = true;
+        else {
+            const int done = std::min(int(state->pagesDone), pages - 1);
+            dialog->setValue(done);
+            dialog->setLabelText(QStringLiteral("Printing page %1 of %2").arg(done + 1).arg(pages));
+        }
+    }
+    const PrintOutcome outcome = printing.result();
+    finish();
+    if (self && outcome == PrintOutcome::Failed)
         m_services.dialogs.message(MessageKind::Error,
                                    QStringLiteral("The Capture History could not be printed on ") + printer->printerName(),
                                    MessageButtons::OK);
 }
 
-QCoro::Task<bool> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString title)
+QFuture<PrintOutcome> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString title,
+                                        std::shared_ptr<PrintProgress> progress)
 {
-    if (m_busy)
-        co_return false;
     std::array<int, kHistoryColumns> widths{};
     for (int c = 0; c < kHistoryColumns; ++c)
         widths[size_t(c)] = SGHistory->columnWidth(c);
     const RowsCopy rows = copyRows();
     // Pages are laid out and sent on a thread of their own: a long history takes many.
-    QFuture<bool> printing = runInThread([printer, title, rows, widths] {
+    return runInThread([printer, title, rows, widths, progress] {
         return printHistory(*printer, title, rows->rowCount(),
-                            [&rows](int row, int column) { return rows->cell(row, column); }, widths);
+                            [&rows](int row, int column) { return rows->cell(row, column); }, widths, *progress);
     });
-    co_return co_await printing;
 }
 
 QCoro::Task<> TForm5::cyURLSaveClick()
