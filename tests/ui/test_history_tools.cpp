@@ -418,6 +418,37 @@ private slots:
             QVERIFY2(all.contains(QStringLiteral("http://host%1.org\n").arg(i)), qPrintable(QString::number(i)));
     }
 
+    // Every row counts, also one in the middle of a long history, and the URL column
+    // stops at the window's width.
+    void fittingTheColumnsMeasuresEveryRow_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("measured at once") << 2000;
+        QTest::newRow("measured in the background") << 30000;
+    }
+    void fittingTheColumnsMeasuresEveryRow()
+    {
+        QFETCH(int, records);
+        Windows w;
+        std::vector<HistoryRow> rows(size_t(records), record(QStringLiteral("http://a.org")));
+        const QString middle = QStringLiteral("http://middle.example/") + QString(40, u'm');
+        rows[size_t(records / 2)][ColURL] = middle;
+        rows[size_t(records / 2)][ColDomain] = QStringLiteral("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
+        w.load(rows);
+        QTableView *grid = w.history.SGHistory;
+        const QFontMetrics metrics(grid->font());
+        w.history.AutoSize();
+        QTRY_VERIFY2(grid->columnWidth(ColURL) >= metrics.horizontalAdvance(middle),
+                     qPrintable(QString::number(grid->columnWidth(ColURL))));
+        QVERIFY(grid->columnWidth(ColDomain) >= metrics.horizontalAdvance(rows[size_t(records / 2)][ColDomain]));
+        QVERIFY(grid->columnWidth(ColURL) <= w.history.width());
+
+        rows[size_t(records / 2)][ColURL] = QStringLiteral("http://wide.example/") + QString(5000, u'w');
+        w.load(rows);
+        w.history.AutoSize();
+        QTRY_COMPARE(grid->columnWidth(ColURL), w.history.width());
+    }
+
     // A long printout is asked about, and its progress can be cancelled.
     void aLongPrintoutAsksFirst_data()
     {

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "ui/widgets/CloseOnEscape.h"
 #include "ui/widgets/Hints.h"
+#include "ui/history/HistoryColumnWidths.h"
 #include "ui/history/HistoryPrintout.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/OpenURL.h"
@@ -61,24 +62,9 @@ constexpr int kSearchSlice = 50000;
 const QString kDefaultFileKept =
     QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
 
-// Widest text of a column over a bounded sample of rows: a history of a million
-// records must not stall the window each time it fits its columns.
-int widestText(const HistoryModel &history, int column, const QFontMetrics &metrics)
-{
-    constexpr int kSample = 500;
-    constexpr int kMeasured = 1000;
-    const int n = history.count();
-    int widest = 0;
-    auto measure = [&](int row) {
-        const QString &text = history.cell(row, column);
-        widest = std::max(widest, metrics.horizontalAdvance(text.left(kMeasured)));
-    };
-    for (int row = 0; row < std::min(n, kSample); ++row)
-        measure(row);
-    for (int row = std::max(kSample, n - kSample); row < n; ++row)
-        measure(row);
-    return widest;
-}
+// Up to this many rows, the columns are measured at once; a longer history is measured
+// on a thread of its own and the columns change when it is done.
+constexpr int kMeasureAtOnce = 20000;
 
 // The records of a copy of the table: every row but the header and the empty last row.
 int recordCount(const HistoryTable &rows) { return std::max(rows.rowCount() - 2, 0); }
@@ -333,20 +319,36 @@ void TForm5::rowDragged(int, int oldVisual, int newVisual)
 
 void TForm5::AutoSize()
 {
-    const QFontMetrics metrics(SGHistory->font());
+    SGHistory->verticalHeader()->setDefaultSectionSize(24);
+    const quint64 run = ++m_fitRun;
+    const QFont font = SGHistory->font();
+    if (m_history->count() <= kMeasureAtOnce) {
+        fitColumns(widestTexts(m_history->table(), font));
+        return;
+    }
+    QFuture<ColumnWidths> measuring = runInThread([rows = copyRows(), font] { return widestTexts(*rows, font); });
+    measuring.then(this, [this, run](const ColumnWidths &widths) {
+        // A later fit has the say.
+        if (run == m_fitRun)
+            fitColumns(widths);
+    });
+}
+
+void TForm5::fitColumns(const ColumnWidths &widths)
+{
+    m_widest = widths;
     const int gridLine = 1;
     for (int c = 0; c < kHistoryColumns; ++c)
-        SGHistory->setColumnWidth(c, std::clamp(widestText(*m_history, c, metrics), 20, 200) + 2 * gridLine + 18);
+        SGHistory->setColumnWidth(c, std::clamp(widths[size_t(c)], 20, 200) + 2 * gridLine + 18);
     AutoSizeCol(ColURL);
-    SGHistory->verticalHeader()->setDefaultSectionSize(24);
 }
 
 void TForm5::AutoSizeCol(int column)
 {
     // The view keeps a margin on each side of a cell's text; without it the widest text
-    // would be cut short.
+    // would be cut short. No wider than the window: the grid scrolls to the rest.
     const int textMargins = 2 * (SGHistory->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGHistory) + 1);
-    SGHistory->setColumnWidth(column, widestText(*m_history, column, QFontMetrics(SGHistory->font())) + 7 + textMargins);
+    SGHistory->setColumnWidth(column, std::min(m_widest[size_t(column)] + 7 + textMargins, width()));
 }
 
 void TForm5::EnsureEmptyRow() { m_history->EnsureEmptyRow(); }

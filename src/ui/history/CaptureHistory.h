@@ -57,9 +57,10 @@ public:
     QCoro::Task<> cySaveHistoryAsClick();
     QCoro::Task<> cyLoadHistoryClick();
     QCoro::Task<> cyReloadHistoryClick();
-    // Fits the columns to their texts.
+    // Fits the columns to their texts, measured over every row: at once on a short
+    // history, on a thread of its own on a long one.
     void AutoSize();
-    // Fits one column to its widest text.
+    // Fits one column to its widest text as last measured, no wider than the window.
     void AutoSizeCol(int column);
     // A load or a save is running; the table and the commands wait for it.
     bool isBusy() const { return m_busy; }
@@ -147,6 +148,9 @@ private:
     bool m_busy = false;
     bool m_searching = false;
     bool m_printing = false;
+    void fitColumns(const std::array<int, kHistoryColumns> &widths);
+    std::array<int, kHistoryColumns> m_widest{};
+    quint64 m_fitRun = 0;
     // The default history file could not be read; only a save the user asks for replaces it.
     bool m_defaultFileRefused = false;
     bool m_shown = false;
