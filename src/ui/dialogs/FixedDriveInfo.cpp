@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,17 +98,6 @@ void TForm4::setRow(int row, const DriveRow &values)
     }
 }
 
-int TForm4::contentWidth(int column) const
-{
-    int widest = 0;
-    for (int row = 0; row < SG->rowCount(); ++row) {
-        if (const QTableWidgetItem *item = SG->item(row, column))
-            widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
-    }
-    // The cell's margins on both sides.
-    return widest + 2 * (SG->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SG) + 1) + 2;
-}
-
 void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
 {
     SG->clearContents();
@@ -124,19 +112,7 @@ void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
     // Mount points can be long; the other columns keep their width.
     SG->resizeColumnToContents(1);
     SG->setColumnWidth(1, std::max(SG->columnWidth(1), SG->horizontalHeader()->defaultSectionSize()));
-    // The window widens only when a column cannot show otherwise, as far as the screen
-    // allows. The last column is measured by its content, never by the width it was
-    // stretched to, so that each run asks for the same width.
-    int wanted = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < kColumns; ++column) {
-        const int natural = column == kColumns - 1 ? std::max(SG->horizontalHeader()->defaultSectionSize(), contentWidth(column))
-                                                   : SG->columnWidth(column);
-        wanted += std::max(natural, SG->horizontalHeader()->sectionSizeHint(column));
-    }
-    if (const QScreen *screen = this->screen())
-        wanted = std::min(wanted, screen->availableGeometry().width());
-    if (wanted > width())
-        resize(wanted, height());
+    // The window keeps its size: a column wider than it scrolls.
 }
 
 QString TForm4::cell(int row, int column) const

@@ -34,8 +34,6 @@ protected:
 private:
     void FormCreate();
     void setRow(int row, const DriveRow &values);
-    // The widest text of a column's cells, with the cell margins.
-    int contentWidth(int column) const;
 
     bool m_shown = false;
 };
