@@ -29,7 +29,9 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
-    label->setAccessibleName(accessibleName.isEmpty() ? text : accessibleName);
+    // A label reads as the text it shows; only a picture needs a name of its own.
+    if (!accessibleName.isEmpty())
+        label->setAccessibleName(accessibleName);
     setHint(label, hint);
     return label;
 }
@@ -96,12 +98,9 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
     nameFont.setPixelSize(16);
     nameFont.setBold(true);
     ProductName->setFont(nameFont);
-    Version = makeLabel(Panel1, "Version", VersionPrefix, QStringLiteral("|Current version of Quorvane"),
-                        QStringLiteral("Version"));
-    Label1 = makeLabel(Panel1, "Label1", QString(), QStringLiteral("|Current edition of the software"),
-                       QStringLiteral("Edition"));
-    Label2 = makeLabel(Panel1, "Label2", QString(), QStringLiteral("|Quorvane's true workset memory"),
-                       QStringLiteral("Memory used"));
+    Version = makeLabel(Panel1, "Version", VersionPrefix, QStringLiteral("|Current version of Quorvane"));
+    Label1 = makeLabel(Panel1, "Label1", QString(), QStringLiteral("|Current edition of the software"));
+    Label2 = makeLabel(Panel1, "Label2", QString(), QStringLiteral("|Quorvane's true workset memory"));
     for (QLabel *label : {Version, Label1, Label2})
         setBold(label);
     Image1 = makePicture(Panel1, "Image1", QStringLiteral(":/icons/logo.svg"), QSize(220, 64),
@@ -113,6 +112,7 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Licence agreement"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
     setHint(Memo1, QStringLiteral("|Please read this license carefully"));
 
     auto *buttons = new QWidget(Panel1);
@@ -129,7 +129,6 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
 
     HintPanel = new QLabel(QStringLiteral("Hover a control to know more"), Panel1);
     HintPanel->setObjectName(QStringLiteral("HintPanel"));
-    HintPanel->setAccessibleName(QStringLiteral("Hints"));
     HintPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     HintPanel->setWordWrap(true);
     HintPanel->setMinimumHeight(34);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/FixedDriveInfo.h"
 
 #include "ui/widgets/Centring.h"
+#include "ui/widgets/CloseOnEscape.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -41,6 +42,8 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent)
     SG->horizontalHeader()->setHighlightSections(false);
     SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Arrows move between cells; Tab goes on to the close button.
+    SG->setTabKeyNavigation(false);
     // The header row is shaded top to bottom.
     SG->horizontalHeader()->setStyleSheet(QStringLiteral(
         "QHeaderView::section { padding: 3px; border: 0px; border-right: 1px solid #8fa3b8;"
@@ -64,6 +67,7 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent)
     layout->addWidget(cyClose);
 
     connect(cyClose, &QToolButton::clicked, this, &TForm4::cyCloseClick);
+    closeOnEscape(this);
     FormCreate();
 }
 
@@ -100,14 +104,7 @@ void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
     // Mount points can be long; the other columns keep their width.
     SG->resizeColumnToContents(1);
     SG->setColumnWidth(1, std::max(SG->columnWidth(1), SG->horizontalHeader()->defaultSectionSize()));
-    // The window widens to show every column, as far as the screen allows.
-    int wanted = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < kColumns; ++column)
-        wanted += std::max(SG->columnWidth(column), SG->horizontalHeader()->sectionSizeHint(column));
-    if (const QScreen *screen = this->screen())
-        wanted = std::min(wanted, screen->availableGeometry().width());
-    if (wanted > width())
-        resize(wanted, height());
+    // The window keeps its size: a column wider than it scrolls.
 }
 
 QString TForm4::cell(int row, int column) const

@@ -2,6 +2,7 @@
 
 #include "core/BrowserChoicePaths.h"
 #include "core/PreferencesFile.h"
+#include "ui/widgets/CloseOnEscape.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Drives.h"
@@ -76,7 +77,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setAccessibleName(caption);
+    // Read as the text it shows.
     return label;
 }
 
@@ -116,7 +117,6 @@ TForm3::TForm3(Services &services, Drives &drives, QWidget *mainWindow)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setAccessibleName(GroupBox1->title());
     LabelEXE = makeLabel(GroupBox1, QStringLiteral("LabelEXE"), kSystemDefault);
-    LabelEXE->setAccessibleName(QStringLiteral("Current browser"));
     QFont bold = LabelEXE->font();
     bold.setBold(true);
     LabelEXE->setFont(bold);
@@ -217,6 +217,7 @@ TForm3::TForm3(Services &services, Drives &drives, QWidget *mainWindow)
     connect(cyReloadOptions, &QToolButton::clicked, this, &TForm3::cyReloadOptionsClick);
     connect(cyResetOptions, &QToolButton::clicked, this, &TForm3::cyResetOptionsClick);
     connect(cyClose, &QToolButton::clicked, this, &TForm3::cyCloseClick);
+    closeOnEscape(this);
 
     FormCreate();
 }

@@ -2,6 +2,7 @@
 
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
+#include "ui/widgets/ElidedTextField.h"
 #include "ui/widgets/Hints.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
@@ -169,13 +170,10 @@ void TForm1::buildCapturePage()
     PanelValidate->setFixedHeight(281);
     PanelValidate->hide();
 
-    Memo1 = new QPlainTextEdit(TabSheetURLCapture);
+    Memo1 = new ElidedTextField(TabSheetURLCapture);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Latest clipboard URL capture."));
     setHint(Memo1, QStringLiteral("|Latest clipboard URL capture."));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() + 12);
 
     CheckListBoxURL = new QListView(TabSheetURLCapture);
     CheckListBoxURL->setObjectName(QStringLiteral("CheckListBoxURL"));

@@ -162,6 +162,8 @@ private:
     bool m_wasOffline = false;
     bool m_formClosed = false;
     bool m_endingSession = false;
+    // The tray menu's Exit closes as it always has, without the unsaved-list question.
+    bool m_closingFromTray = false;
 
 public:
     // --- URL list files ---
@@ -247,6 +249,8 @@ public:
     // Whether the desktop offers a system tray; without one, minimising always goes to
     // the task bar so that the window can be restored. Tests replace it.
     std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // Where the tray shows the icon; empty until it has placed it. Tests replace it.
+    std::function<QRect()> trayIconGeometry = [this] { return TrayIcon1->geometry(); };
     void ApplicationEvents1Minimize();
     // Minimises the program as the window's minimise button does, also before the
     // window is first shown (start-up option): to the tray or to the task bar.
@@ -269,6 +273,9 @@ protected:
 
 private:
     void connectTray();
+    void showBalloonAtIcon();
+    QTimer *m_balloonWait = nullptr;
+    int m_balloonChecks = 0;
 
 public:
     // --- Opening URLs and the browser choice ---
