@@ -53,10 +53,10 @@ struct Fixture : MainWindows {
     void run(Command command)
     {
         switch (command) {
-        case OverwriteAll: report.cySyncURLListClick(); break;
-        case OverwriteTicked: report.cySyncCheckedURLListClick(); break;
-        case AppendAll: report.cySyncURLListAppendClick(); break;
-        case AppendTicked: report.cySyncURLListAppendCheckedClick(); break;
+        case OverwriteAll: QCoro::waitFor(report.cySyncURLListClick()); break;
+        case OverwriteTicked: QCoro::waitFor(report.cySyncCheckedURLListClick()); break;
+        case AppendAll: QCoro::waitFor(report.cySyncURLListAppendClick()); break;
+        case AppendTicked: QCoro::waitFor(report.cySyncURLListAppendCheckedClick()); break;
         }
     }
 };

@@ -194,7 +194,7 @@ private slots:
         writeBytes(file, "http://c.org\r\nhttp://A.org\r\nhttp://a.org\r\n");
         f.fake.dialogs.answers.enqueue(answer);
         f.fake.dialogs.fileChoices.enqueue(fileChosen ? std::optional<FileChoice>(FileChoice{file, 3}) : std::nullopt);
-        f.nav.cyAdvSpeedButton2Click();
+        QCoro::waitFor(f.nav.cyAdvSpeedButton2Click());
 
         QCOMPARE(f.fake.dialogs.texts(), before.isEmpty() ? QStringList{} : QStringList{kAppendQuestion});
         if (!before.isEmpty())
@@ -215,7 +215,7 @@ private slots:
         f.setList({"http://z.org", "http://b.org"}, {0});
         f.fake.dialogs.answers.enqueue(Answer::Yes);
         f.fake.dialogs.fileChoices.enqueue(FileChoice{f.path("missing.list"), 3});
-        f.nav.cyAdvSpeedButton2Click();
+        QCoro::waitFor(f.nav.cyAdvSpeedButton2Click());
 
         QCOMPARE(f.fake.dialogs.messages.size(), 2);
         QVERIFY(f.fake.dialogs.messages.last().text.startsWith(QStringLiteral("OS Error Code: ")));
@@ -312,10 +312,10 @@ private slots:
         f.report.addResult(QStringLiteral("http://b.org"), true);
         f.report.validList().setData(f.report.validList().index(0), Qt::Checked, Qt::CheckStateRole);
         f.report.showReport(TForm2::SyncToBrowserList);
-        const std::array<void (TForm2::*)(), 4> commands{&TForm2::cySyncURLListClick, &TForm2::cySyncCheckedURLListClick,
+        const std::array<QCoro::Task<> (TForm2::*)(), 4> commands{&TForm2::cySyncURLListClick, &TForm2::cySyncCheckedURLListClick,
                                                          &TForm2::cySyncURLListAppendClick,
                                                          &TForm2::cySyncURLListAppendCheckedClick};
-        (f.report.*commands[size_t(command)])();
+        QCoro::waitFor((f.report.*commands[size_t(command)])());
 
         QCOMPARE(f.list().texts(), after);
         QCOMPARE(f.count(), QString::number(after.size()));

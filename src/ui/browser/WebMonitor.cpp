@@ -3,6 +3,7 @@
 #include "core/CaptureOrigin.h"
 #include "core/PreferencesFile.h"
 #include "core/SortURLList.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
 #include "platform/BrowserEngine.h"
@@ -121,7 +122,8 @@ QFuture<PageLinks> readLinks(BrowserEngine &engine, bool allFrames)
 } // namespace
 
 TFormNav::TFormNav(Services &services, TForm1 &mainWindow, QWidget *parent)
-    : QWidget(parent), m_services(services), m_main(mainWindow), m_urlList(new UrlListModel(this))
+    : QWidget(parent), m_services(services), m_main(mainWindow),
+      m_document(new UrlListDocument(mainWindow.probe(), this)), m_urlList(&m_document->list())
 {
     setObjectName(QStringLiteral("TFormNav"));
     setWindowTitle(QStringLiteral("Quorvane integrated browser"));
@@ -590,9 +592,7 @@ int TFormNav::horizontalExtent() const
 
 void TFormNav::refreshListState()
 {
-    const bool ticked = m_urlList->checkedCount() > 0;
-    cyDelete->setEnabled(ticked);
-    cyValidateURL->setEnabled(ticked);
+    CheckListBoxURLClickCheck();
     SBMain->setPanelText(1, QString::number(m_urlList->count()));
 }
 
@@ -620,8 +620,10 @@ void TFormNav::CheckListBoxURLClickCheck()
 {
     const bool ticked = m_urlList->checkedCount() > 0;
     cyDelete->setEnabled(ticked);
-    cyValidateURL->setEnabled(ticked);
+    cyValidateURL->setEnabled(ticked && !UrlListDocument::reportInUse());
 }
+
+bool TFormNav::isValidating() const { return m_document->isValidating(); }
 
 void TFormNav::CheckListBoxURLDblClick()
 {
