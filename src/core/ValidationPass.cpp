@@ -119,7 +119,7 @@ void BulkProbe::reportInOrder()
         if (outcome & Recorded)
             m_probe.LastCheckedURL = NormaliseURL(m_texts[index]);
         emit result(index, outcome & Accepted);
-        if (m_reported < count())
+        if (m_reported < count() && !m_stopped)
             emit next(m_reported);
     }
     if (!wasAllReported && m_reported == count() && !m_stopped)

@@ -127,8 +127,10 @@ QCoro::Task<> TFormNav::cyAdvSpeedButton2Click()
     Answer answer = Answer::No;
     if (!m_urlList->isEmpty())
         answer = m_services.dialogs.message(MessageKind::Information, kAppendQuestion, MessageButtons::YesNoAbort);
-    if (answer != Answer::Yes && answer != Answer::No)
+    if (answer != Answer::Yes && answer != Answer::No) {
+        refreshListState();
         co_return;
+    }
     const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg());
     const QStringList paths = choice ? QStringList{choice->path} : QStringList{};
     const auto into = answer == Answer::Yes ? UrlListDocument::Into::Append : UrlListDocument::Into::Replace;
