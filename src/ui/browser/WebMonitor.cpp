@@ -249,6 +249,9 @@ void TFormNav::buildListPanel()
                                              "browser or display a message showing the URL. Right click for context menu"));
     CheckListBoxURL->setModel(m_urlList);
     CheckListBoxURL->setUniformItemSizes(true);
+    // A list of a million URLs is laid out in slices between other events, not at once.
+    CheckListBoxURL->setLayoutMode(QListView::Batched);
+    CheckListBoxURL->setBatchSize(20000);
     CheckListBoxURL->setItemDelegate(new ExtentDelegate(CheckListBoxURL));
     CheckListBoxURL->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBoxURL->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -200,39 +200,20 @@ QCoro::Task<> TFormNav::cyValidateURLClick()
 {
     if (refuseWhileBusy())
         co_return;
-    if (UrlListDocument::reportInUse()) {
-        m_services.dialogs.message(MessageKind::Information, kValidationRunning, MessageButtons::OK);
-        co_return;
-    }
-    if (!m_main.probe().IsInternetConnected()) {
-        m_services.dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
-        co_return;
-    }
     QPointer<TFormNav> self(this);
-    m_document->takeReport();
     QPointer<TForm2> report(m_main.Form2);
-    if (report)
-        report->clearReport();
     // The option as it was when the pass began decides, for every URL and for the report.
     const bool deleteInvalid = m_main.CBDeleteInvalidURL->isChecked();
-    const std::function<void(ValidationPass &)> follow = [this, report](ValidationPass &pass) {
-        const int total = pass.count();
-        connect(&pass, &ValidationPass::probing, this, [this, total](int k) {
-            SBMain->setPanelText(kProgressPanel, QStringLiteral("Validating URL %1 of %2").arg(k + 1).arg(total));
-        });
-        connect(&pass, &ValidationPass::judged, this, [report](int, const QString &text, bool accepted) {
-            if (report)
-                report->addResult(text, accepted);
-        });
+    const std::function<void(const QString &)> progress = [this](const QString &text) {
+        SBMain->setPanelText(kProgressPanel, text);
     };
-    const UrlListDocument::PassOutcome outcome = co_await m_document->validate(
-        ValidationPass::Items::Ticked, deleteInvalid ? ValidationPass::Rejected::Delete : ValidationPass::Rejected::Keep,
-        follow);
-    if (!self)
+    // The Stop button shows whenever this list is validated.
+    const std::optional<UrlListDocument::PassOutcome> outcome =
+        co_await validateTickedURLs(m_services.dialogs, *m_document, report, deleteInvalid, progress, nullptr);
+    if (!self || !outcome)
         co_return;
-    m_document->releaseReport();
     SBMain->setPanelText(kProgressPanel, QString());
-    showPassOutcome(outcome.removed, outcome.stopped);
+    showPassOutcome(outcome->removed, outcome->stopped);
     refreshListState();
     emit validationFinished();
     if (!deleteInvalid && report)

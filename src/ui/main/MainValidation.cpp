@@ -133,41 +133,20 @@ QCoro::Task<> TForm1::cyValidateCheckedURLClick()
 {
     if (refuseWhileBusy())
         co_return;
-    if (UrlListDocument::reportInUse()) {
-        m_services.dialogs.message(MessageKind::Information, kValidationRunning, MessageButtons::OK);
-        co_return;
-    }
-    if (!m_probe.IsInternetConnected()) {
-        m_services.dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
-        co_return;
-    }
     QPointer<TForm1> self(this);
-    m_document->takeReport();
     QPointer<TForm2> report(Form2);
-    if (report)
-        report->clearReport();
     // The option as it was when the pass began decides, for every URL and for the report.
     const bool deleteInvalid = CBDeleteInvalidURL->isChecked();
-    const std::function<void(ValidationPass &)> follow = [this, report](ValidationPass &pass) {
-        const int total = pass.count();
-        connect(&pass, &ValidationPass::probing, this, [this, total](int k) {
-            SBMain->setPanelText(kProgressPanel, QStringLiteral("Validating URL %1 of %2").arg(k + 1).arg(total));
-        });
-        connect(&pass, &ValidationPass::judged, this, [report](int, const QString &text, bool accepted) {
-            if (report)
-                report->addResult(text, accepted);
-        });
+    const std::function<void(const QString &)> progress = [this](const QString &text) {
+        SBMain->setPanelText(kProgressPanel, text);
     };
-    cyStopCheckedValidation->show();
-    const UrlListDocument::PassOutcome outcome = co_await m_document->validate(
-        ValidationPass::Items::Ticked, deleteInvalid ? ValidationPass::Rejected::Delete : ValidationPass::Rejected::Keep,
-        follow);
-    if (!self)
+    const std::optional<UrlListDocument::PassOutcome> outcome =
+        co_await validateTickedURLs(m_services.dialogs, *m_document, report, deleteInvalid, progress,
+                                    cyStopCheckedValidation);
+    if (!self || !outcome)
         co_return;
-    m_document->releaseReport();
-    cyStopCheckedValidation->hide();
     SBMain->setPanelText(kProgressPanel, QString());
-    showPassOutcome(outcome.removed, outcome.stopped);
+    showPassOutcome(outcome->removed, outcome->stopped);
     CheckListBoxURLClickCheck();
     emit validationFinished();
     if (!deleteInvalid && report)

@@ -338,6 +338,46 @@ void TForm2::showReport(SyncTarget target)
     activateWindow();
 }
 
+QCoro::Task<std::optional<UrlListDocument::PassOutcome>>
+validateTickedURLs(Dialogs &dialogs, UrlListDocument &document, TForm2 *report, bool deleteInvalid,
+                   std::function<void(const QString &)> progress, QWidget *stopButton)
+{
+    if (UrlListDocument::reportInUse()) {
+        dialogs.message(MessageKind::Information, kValidationRunning, MessageButtons::OK);
+        co_return std::nullopt;
+    }
+    if (!document.probe().IsInternetConnected()) {
+        dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
+        co_return std::nullopt;
+    }
+    QPointer<UrlListDocument> held(&document);
+    QPointer<TForm2> window(report);
+    QPointer<QWidget> stop(stopButton);
+    document.takeReport();
+    if (window)
+        window->clearReport();
+    const std::function<void(ValidationPass &)> follow = [progress, window](ValidationPass &pass) {
+        const int total = pass.count();
+        QObject::connect(&pass, &ValidationPass::probing, &pass, [progress, total](int k) {
+            progress(QStringLiteral("Validating URL %1 of %2").arg(k + 1).arg(total));
+        });
+        QObject::connect(&pass, &ValidationPass::judged, &pass, [window](int, const QString &text, bool accepted) {
+            if (window)
+                window->addResult(text, accepted);
+        });
+    };
+    if (stop)
+        stop->show();
+    const UrlListDocument::PassOutcome outcome = co_await document.validate(
+        ValidationPass::Items::Ticked, deleteInvalid ? ValidationPass::Rejected::Delete : ValidationPass::Rejected::Keep,
+        follow);
+    if (stop)
+        stop->hide();
+    if (held)
+        held->releaseReport();
+    co_return outcome;
+}
+
 // --- Sync commands ---
 
 UrlListDocument *TForm2::syncDocument(int target) const

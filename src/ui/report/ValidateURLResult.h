@@ -2,6 +2,8 @@
 
 #include "platform/Services.h"
 
+#include "core/UrlListDocument.h"
+
 #include <QCoroTask>
 #include <QStringList>
 #include <QWidget>
@@ -45,10 +47,20 @@ inline QString passOutcomeText(int removed, bool stopped)
     return parts.join(QLatin1Char(' '));
 }
 
+class Dialogs;
 class TForm1;
-class UrlListDocument;
+class TForm2;
 class UrlListModel;
 class WidestTextDelegate;
+
+// The ticked-URL validation of a list, as the main and browser windows run it. Refused,
+// with its message, while another pass fills the report or when offline (nothing then).
+// Otherwise the report is emptied, the ticked items are probed with the progress told
+// as "Validating URL k of N", the results go to the report, and `stopButton` shows
+// while the pass runs.
+QCoro::Task<std::optional<UrlListDocument::PassOutcome>>
+validateTickedURLs(Dialogs &dialogs, UrlListDocument &document, TForm2 *report, bool deleteInvalid,
+                   std::function<void(const QString &)> progress, QWidget *stopButton);
 
 // The validation report: the URLs a pass found valid and invalid, to be edited,
 // re-probed and written back into the captured list or the browser list.
