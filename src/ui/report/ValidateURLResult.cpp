@@ -555,6 +555,11 @@ void TForm2::EditURLChange() { cyEditURL->setEnabled(!EditURL->text().isEmpty())
 
 QCoro::Task<> TForm2::cyEditURLClick()
 {
+    // A pass filling the lists would take this result among its own.
+    if (UrlListDocument::reportInUse()) {
+        m_services.dialogs.message(MessageKind::Information, kValidationRunning, MessageButtons::OK);
+        co_return;
+    }
     QPointer<TForm2> self(this);
     const QString text = EditURL->text();
     // A probe that Stop can end: a server that never answers holds it for the whole
