@@ -327,6 +327,10 @@ private slots:
         f.report.RGSyncButtons->button(TForm2::SyncToBrowserList)->setChecked(true);
         QCoro::Task<> save = f.nav.cyAdvSpeedButton1Click();
         QVERIFY(f.nav.isValidating());
+        QVERIFY(!f.report.cySyncURLList->isEnabled());
+        f.report.RGSyncButtons->button(TForm2::SyncToCapturedList)->setChecked(true);
+        QVERIFY(f.report.cySyncURLList->isEnabled());
+        f.report.RGSyncButtons->button(TForm2::SyncToBrowserList)->setChecked(true);
         QCoro::waitFor(f.report.cySyncURLListClick());
         QCOMPARE(f.fake.dialogs.texts(), QStringList{kListBusy});
         QCOMPARE(f.list().texts(), QStringList{f.url("/hangs")});
@@ -334,6 +338,7 @@ private slots:
         QCoro::waitFor(std::move(save));
         // A stopped validation does not go on to the save.
         QVERIFY(f.fake.dialogs.fileRequests.isEmpty());
+        QVERIFY(f.report.cySyncURLList->isEnabled());
     }
 
     // The list's sorted mode reorders it when links arrive while the pass awaits.

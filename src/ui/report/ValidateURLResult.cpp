@@ -279,6 +279,19 @@ void TForm2::connectControls()
     // The double-click option of the main window says what a double click here does.
     connect(&m_main, &TForm1::validListHintChanged, this, [this](const QString &hint) { setHint(CLBValid, hint); });
     connect(m_invalid, &QAbstractItemModel::dataChanged, this, onTicks(&TForm2::CLBInvalidClickCheck));
+    connect(RGSyncButtons, &QButtonGroup::idToggled, this, &TForm2::followSyncTarget);
+    connect(&m_main.document(), &UrlListDocument::runningChanged, this, &TForm2::followSyncTarget);
+}
+
+void TForm2::followSyncTarget()
+{
+    // The browser window is made after this one.
+    if (!m_followsBrowserList && m_main.FormNav) {
+        m_followsBrowserList = true;
+        connect(&m_main.FormNav->document(), &UrlListDocument::runningChanged, this, &TForm2::followSyncTarget);
+    }
+    const UrlListDocument *target = syncDocument(RGSyncButtons->checkedId());
+    Panel5->setEnabled(!target || !target->isBusy());
 }
 
 void TForm2::FormCreate()
@@ -327,6 +340,7 @@ void TForm2::addResult(const QString &url, bool valid) { (valid ? m_valid : m_in
 void TForm2::showReport(SyncTarget target)
 {
     RGSyncButtons->button(target)->setChecked(true);
+    followSyncTarget();
     // The lists were refilled: their scrolling and the append button follow them, also
     // when the window is open already and gets no resize.
     HorScrollBar();

@@ -145,6 +145,9 @@ private:
                        QString toBrowserList);
     // After the target changed: its window told.
     void syncedInto(int target);
+    // The sync buttons are offered only while the target list has no operation running.
+    void followSyncTarget();
+    bool m_followsBrowserList = false;
 
     Services &m_services;
     TForm1 &m_main;
