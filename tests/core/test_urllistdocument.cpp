@@ -12,6 +12,24 @@
 using namespace quorvane;
 using namespace quorvane::test;
 
+namespace {
+
+// A document over an offline probe, and a list file of `lines`.
+struct Fixture {
+    FakeConnectivity offline;
+    UrlProbe probe{offline};
+    UrlListDocument document{probe};
+    QTemporaryDir folder;
+    QStringList paths{folder.filePath("list.list")};
+    explicit Fixture(const QByteArray &lines)
+    {
+        offline.online = false;
+        writeBytes(paths.first(), lines);
+    }
+};
+
+} // namespace
+
 class TestUrlListDocument : public QObject {
     Q_OBJECT
 
@@ -20,19 +38,13 @@ private slots:
     // nothing only when the last has ended.
     void operationsAreCounted()
     {
-        FakeConnectivity offline;
-        offline.online = false;
-        UrlProbe probe(offline);
-        UrlListDocument document(probe);
-        QTemporaryDir folder;
-        const QString file = folder.filePath("list.list");
-        writeBytes(file, "http://b.org\r\nhttp://a.org\r\n");
+        Fixture f("http://b.org\r\nhttp://a.org\r\n");
+        UrlListDocument &document = f.document;
         QList<int> counts;
         connect(&document, &UrlListDocument::runningChanged, this, [&](int running) { counts.append(running); });
 
         UrlListDocument::Operation save = document.hold();
-        const QStringList paths{file};
-        QCoro::Task<UrlListDocument::ReadOutcome> reading = document.read(paths, UrlListDocument::Into::Append);
+        QCoro::Task<UrlListDocument::ReadOutcome> reading = document.read(f.paths, UrlListDocument::Into::Append);
         QCOMPARE(document.running(), 2);
         QCoro::waitFor(std::move(reading));
         QCOMPARE(document.running(), 1);
@@ -46,16 +58,10 @@ private slots:
     // list is put in place only over the list it was made from.
     void anAdditionDuringAnAppendIsKept()
     {
-        FakeConnectivity offline;
-        offline.online = false;
-        UrlProbe probe(offline);
-        UrlListDocument document(probe);
-        QTemporaryDir folder;
-        const QString file = folder.filePath("list.list");
-        writeBytes(file, "http://c.org\r\nhttp://A.org\r\n");
+        Fixture f("http://c.org\r\nhttp://A.org\r\n");
+        UrlListDocument &document = f.document;
         document.list().append(QStringList{"http://b.org", "http://a.org"});
-        const QStringList paths{file};
-        QCoro::Task<UrlListDocument::ReadOutcome> reading = document.read(paths, UrlListDocument::Into::Append);
+        QCoro::Task<UrlListDocument::ReadOutcome> reading = document.read(f.paths, UrlListDocument::Into::Append);
         document.list().append(QStringLiteral("http://captured.org"));
         const UrlListDocument::ReadOutcome read = QCoro::waitFor(std::move(reading));
 
