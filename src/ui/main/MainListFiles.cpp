@@ -375,12 +375,12 @@ void TForm1::dropEvent(QDropEvent *event)
 QCoro::Task<> TForm1::cyAdvSpeedButton1Click()
 {
     QPointer<TForm1> self(this);
-    if (refuseWhileBusy())
-        co_return;
     if (ExitToTray->isChecked() && CBMinimize->isChecked()) {
         showMinimized();
         co_return;
     }
+    if (refuseWhileBusy())
+        co_return;
     if (!ListModified) {
         close();
         co_return;
