@@ -5,13 +5,13 @@
 #include "ui/widgets/Hints.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/dialogs/WebUpdate.h"
+#include "ui/widgets/Centring.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -76,6 +76,7 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
     : QWidget(parent), m_services(services), m_system(system), m_site(site)
 {
     setObjectName(QStringLiteral("TAboutBox"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/about.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -179,11 +180,6 @@ void TAboutBox::FormCreate()
 void TAboutBox::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     Timer1->start();
 }
 

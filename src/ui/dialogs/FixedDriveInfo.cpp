@@ -1,5 +1,7 @@
 #include "ui/dialogs/FixedDriveInfo.h"
 
+#include "ui/widgets/Centring.h"
+
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +22,7 @@ constexpr int kColumns = 5;
 TForm4::TForm4(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TForm4"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("All drive information"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/drives.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -69,16 +72,6 @@ void TForm4::FormCreate()
     SG->setHorizontalHeaderLabels({QStringLiteral("Drive type"), QStringLiteral("Drive letter"),
                                    QStringLiteral("Free space in MB"), QStringLiteral("Used space in MB"),
                                    QStringLiteral("Total space in MB")});
-}
-
-void TForm4::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TForm4::setRow(int row, const DriveRow &values)

@@ -11,6 +11,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/ShowWindow.h"
+#include "ui/widgets/Centring.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -99,6 +100,8 @@ TForm3::TForm3(Services &services, Drives &drives, QWidget *mainWindow)
     : RelTest(services.browserChoice.RelTest), m_services(services), m_drives(drives), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("TForm3"));
+    if (mainWindow)
+        centreOnFirstShow(*this, mainWindow);
     setWindowTitle(QStringLiteral("Set Quorvane default internet browser"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/browserchoice.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -271,16 +274,6 @@ void TForm3::FormCreate()
     EnableButton();
     showPicture(ImageHDD);
     ReadIniFile();
-}
-
-void TForm3::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (m_mainWindow)
-        move(m_mainWindow->frameGeometry().center() - rect().center());
 }
 
 void TForm3::ReadIniFile()

@@ -7,6 +7,7 @@
 #include "platform/SystemInfo.h"
 #include "ui/widgets/Hints.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 
 #include <QCoroSignal>
 #include <QEvent>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -60,6 +60,7 @@ TForm6::TForm6(Services &services, SystemInfo &system, const MakerSite &site, QW
       m_network(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("TForm6"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("Quorvane Web Update"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/update.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -168,16 +169,6 @@ void TForm6::FormCreate()
     Label6->setText(m_system.programVersion());
     Label7->setText(Unknown);
     Label8->setText(Unknown);
-}
-
-void TForm6::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
 }
 
 void TForm6::changeEvent(QEvent *event)

@@ -58,7 +58,6 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
@@ -76,7 +75,6 @@ private:
     // The window's own offline warning just closed: the activation it hands back is no
     // request for another check (which would warn again, endlessly).
     bool m_warningClosed = false;
-    bool m_centred = false;
 };
 
 } // namespace quorvane

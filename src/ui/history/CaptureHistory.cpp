@@ -13,6 +13,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPromise>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -113,6 +113,7 @@ TForm5::TForm5(Services &services, TForm1 &mainWindow, QWidget *parent)
       m_grid(new HistoryGridProxy(m_history, this))
 {
     setObjectName(QStringLiteral("TForm5"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("Capture History"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/history.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -283,11 +284,6 @@ void TForm5::FormCreate()
 void TForm5::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     AutoSize();
 }
 

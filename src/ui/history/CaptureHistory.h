@@ -142,7 +142,6 @@ private:
     bool m_searching = false;
     // The default history file could not be read; only a save the user asks for replaces it.
     bool m_defaultFileRefused = false;
-    bool m_shown = false;
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/MainPreferences.h"
 #include "core/NavigationPreferences.h"
 #include "core/UrlProbe.h"
 #include "platform/Dialogs.h"
@@ -114,7 +115,7 @@ public:
     // --- Preferences file, start-up and shutdown ---
     // The integrated browser's home page and the browser test address when the
     // preferences file names none.
-    static inline const QString BuiltInHomePage = QStringLiteral("https://duckduckgo.com/");
+    static inline const QString BuiltInHomePage = kBuiltInHomePage;
     static inline const QString BuiltInTestURL = kBuiltInTestURL;
     void LoadINIFile();
     void cyReloadOptionsClick();
@@ -151,7 +152,9 @@ private:
     void connectOptions();
     bool writePreferences();
     QCoro::Task<> loadDefaultListAtStart();
-    void applyPlacement(int top, int left, int width, int height);
+    // Puts the options into the controls, all but the window placements.
+    void showPreferences(const MainPreferences &options);
+    void applyPlacement(const WindowPlacement &placement);
     QCoro::Task<> refreshPublicIP(bool evenIfBusy = false);
     QCoro::Task<> finishClosing();
     QNetworkAccessManager *m_network = nullptr;

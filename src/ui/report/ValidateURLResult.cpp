@@ -12,6 +12,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/browser/WebMonitor.h"
+#include "ui/widgets/Centring.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -347,7 +348,7 @@ void TForm2::showReport(SyncTarget target)
     const bool wasVisible = isVisible();
     show();
     if (!wasVisible)
-        move(m_main.frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        centreOn(*this, m_main.frameGeometry());
     raise();
     activateWindow();
 }
