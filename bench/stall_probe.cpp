@@ -2,12 +2,15 @@
 // million history records. A 1 ms timer runs all along; how late it fires is how long
 // the window could not answer. Prints the longest stall per operation.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/stall_probe [records]
+//   QT_QPA_PLATFORM=offscreen build/bench/stall_probe [records] [browser]
+// With "browser", only the browser list's figures are taken.
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/SortURLList.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
+#include "ui/browser/WebMonitor.h"
 #include "ui/history/CaptureHistory.h"
 #include "ui/main/Main.h"
 
@@ -194,8 +197,9 @@ int main(int argc, char *argv[])
     std::printf("%d URLs (%lld bytes), %d history records (%lld bytes)\n", n, QFile(listFile).size(), n,
                 QFile(historyFile).size());
     StallProbe probe;
+    const bool browserOnly = argc > 2 && std::strcmp(argv[2], "browser") == 0;
 
-    {
+    if (!browserOnly) {
         Program program(listFile, historyFile, false, true);
         const double before = residentMiB();
         report("start-up with the history (windows up, load running)",
@@ -219,7 +223,7 @@ int main(int argc, char *argv[])
                probe.run([&] { program.form->close(); gone = !program.form->isVisible(); }, [&] { return closed; }));
         std::printf("%-58s %s\n", "window gone at once", gone ? "yes" : "no");
     }
-    {
+    if (!browserOnly) {
         Program program(listFile, historyFile, true, false);
         report("start-up with the default list (windows up, load running)",
                probe.run([&] { program.start(); }, [&] { return true; }));
@@ -250,6 +254,29 @@ int main(int argc, char *argv[])
         report("capture into it (sorts it first)",
                probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://aaa.example/")); },
                          [&] { return captured == 4; }));
+    }
+    {
+        // The browser list's Open works through the same list document as the main list.
+        Program program(listFile, historyFile, false, false);
+        program.start();
+        TFormNav nav(program.fake.services, *program.form);
+        program.form->FormNav = &nav;
+        nav.show();
+        probe.run([] {}, [&] { return program.idle(); });
+        // The main list's Load of the same file, for comparison under the same load.
+        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
+        report("main Load of the list file into the empty list",
+               probe.run([&] { program.form->cyLoadList->click(); },
+                         [&] { return program.idle() && !program.form->urlList().isEmpty(); }));
+        const auto opened = [&] { return !nav.document().isBusy() && !nav.urlList().isEmpty(); };
+        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 3});
+        report("browser Open of the list file into the empty list",
+               probe.run([&] { nav.cyAdvSpeedButton2->click(); }, opened));
+        program.fake.dialogs.answers.enqueue(Answer::Yes);
+        program.fake.dialogs.fileChoices.enqueue(FileChoice{files.filePath(QStringLiteral("unsorted.list")), 3});
+        report("browser Open (append, sorts) of an unsorted list file",
+               probe.run([&] { nav.cyAdvSpeedButton2->click(); }, [&] { return !nav.document().isBusy(); }));
+        std::printf("%-58s %d\n", "browser list items after the append", int(nav.urlList().count()));
     }
     return 0;
 }

@@ -53,10 +53,14 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::check);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::finish);
         m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] { settle(0); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_timedOut = true;
+            settle(0);
+        });
         m_timer.start(timeout);
     }
     int status() const { return m_status; }
+    bool timedOut() const { return m_timedOut; }
 
 signals:
     void settled();
@@ -93,6 +97,7 @@ private:
     QTimer m_timer;
     int m_status = 0;
     bool m_done = false;
+    bool m_timedOut = false;
 };
 
 } // namespace
@@ -150,12 +155,13 @@ QCoro::Task<ProbeResult> UrlProbe::CheckURL(QString text)
         LastCheckedURL = working;
         co_return ProbeResult{true, working};
     }
-    const bool accepted = co_await requestAccepted(working);
+    bool timedOut = false;
+    const bool accepted = co_await requestAccepted(working, &timedOut);
     LastCheckedURL = working;
-    co_return ProbeResult{accepted, working};
+    co_return ProbeResult{accepted, working, timedOut};
 }
 
-QCoro::Task<bool> UrlProbe::requestAccepted(const QString &url)
+QCoro::Task<bool> UrlProbe::requestAccepted(const QString &url, bool *timedOut)
 {
     const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.host().isEmpty())
@@ -169,6 +175,7 @@ QCoro::Task<bool> UrlProbe::requestAccepted(const QString &url)
     ReplyWatch watch(reply, m_timeout);
     co_await qCoro(&watch, &ReplyWatch::settled);
     const int status = watch.status();
+    *timedOut = watch.timedOut();
     if (reply) {
         if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
             reply->abort();

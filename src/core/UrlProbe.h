@@ -19,6 +19,8 @@ struct ProbeResult {
     // The normalised text that was judged; empty when no judgement was recorded
     // (offline rejection), which leaves the previous LastCheckedURL as it was.
     QString LastCheckedURL;
+    // No answer came within the time limit.
+    bool timedOut = false;
 };
 
 // "http://" in front unless the text already names http:// or https:// anywhere.
@@ -47,7 +49,7 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
 private:
-    QCoro::Task<bool> requestAccepted(const QString &url);
+    QCoro::Task<bool> requestAccepted(const QString &url, bool *timedOut);
 
     const Connectivity &m_connectivity;
     QNetworkAccessManager *m_network;

@@ -32,8 +32,18 @@ QCoro::Task<> BulkProbe::run()
         co_return;
     emit next(0);
     dispatch();
-    if (m_reported < count())
+    if (m_reported < count() && !m_stopped)
         co_await qCoro(this, &BulkProbe::finished);
+}
+
+void BulkProbe::stop()
+{
+    if (m_stopped || m_reported == count())
+        return;
+    m_stopped = true;
+    m_ready.clear();
+    // Not from inside the caller: the awaiting run may end and free this at once.
+    QMetaObject::invokeMethod(this, &BulkProbe::finished, Qt::QueuedConnection);
 }
 
 void BulkProbe::dispatch()
@@ -66,11 +76,23 @@ QCoro::Task<> BulkProbe::probeOne(int index)
 {
     QPointer<BulkProbe> self(this);
     const ProbeResult result = co_await m_probe.CheckURL(m_texts[index]);
-    if (self)
-        complete(index, result.accepted, !result.LastCheckedURL.isEmpty());
+    if (self && !m_stopped)
+        complete(index, result.accepted, !result.LastCheckedURL.isEmpty(), result.timedOut);
 }
 
-void BulkProbe::complete(int index, bool accepted, bool recorded)
+void BulkProbe::failWaiting(Host &host, int h)
+{
+    host.dead = true;
+    if (!host.waiting.empty()) {
+        m_ready.erase({host.waiting.front(), h});
+        // Judged as a probe that ran out of time would judge them.
+        for (const int index : host.waiting)
+            m_outcomes[size_t(index)] = Rejected | Recorded;
+        host.waiting.clear();
+    }
+}
+
+void BulkProbe::complete(int index, bool accepted, bool recorded, bool timedOut)
 {
     m_outcomes[size_t(index)] = quint8((accepted ? Accepted : Rejected) | (recorded ? Recorded : 0));
     --m_inFlight;
@@ -79,6 +101,8 @@ void BulkProbe::complete(int index, bool accepted, bool recorded)
     // A host at its limit was out of the ready set; it may start its next probe now.
     const bool wasAtLimit = host.inFlight == kMaxProbesPerHost;
     --host.inFlight;
+    if (timedOut && !host.dead)
+        failWaiting(host, h);
     if (wasAtLimit && !host.waiting.empty())
         m_ready.insert({host.waiting.front(), h});
     reportInOrder();
@@ -88,17 +112,17 @@ void BulkProbe::complete(int index, bool accepted, bool recorded)
 void BulkProbe::reportInOrder()
 {
     const bool wasAllReported = m_reported == count();
-    while (m_reported < count() && m_outcomes[size_t(m_reported)] != Pending) {
+    while (!m_stopped && m_reported < count() && m_outcomes[size_t(m_reported)] != Pending) {
         const int index = m_reported++;
         const quint8 outcome = m_outcomes[size_t(index)];
         // The form a one-by-one pass would leave behind, whatever order answers came in.
         if (outcome & Recorded)
             m_probe.LastCheckedURL = NormaliseURL(m_texts[index]);
         emit result(index, outcome & Accepted);
-        if (m_reported < count())
+        if (m_reported < count() && !m_stopped)
             emit next(m_reported);
     }
-    if (!wasAllReported && m_reported == count())
+    if (!wasAllReported && m_reported == count() && !m_stopped)
         emit finished();
 }
 
@@ -134,9 +158,10 @@ void ValidationPass::apply(int k, bool accepted)
 {
     if (!accepted && m_deleteRejected && m_list) {
         const int row = m_list->rowOf(m_ids[size_t(k)], m_startRows[size_t(k)]);
-        if (row >= 0)
-            m_list->removeRows(row, 1);
+        if (row >= 0 && m_list->removeRows(row, 1))
+            ++m_deleted;
     }
+    ++m_judged;
     emit judged(k, m_probes.text(k), accepted);
 }
 

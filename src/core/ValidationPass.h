@@ -23,7 +23,9 @@ inline constexpr int kMaxProbesPerHost = 6;
 
 // Probes many texts at once, each with UrlProbe::CheckURL, and reports the results
 // strictly in the order of the texts, as probing one after another would; the probe's
-// LastCheckedURL ends as that order leaves it.
+// LastCheckedURL ends as that order leaves it. A host that let one probe run out of
+// time fails its other texts at once: a dead host would otherwise cost the whole time
+// limit for every few of its texts.
 class BulkProbe : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +33,12 @@ public:
 
     int count() const { return int(m_texts.size()); }
     const QString &text(int index) const { return m_texts[index]; }
-    // Ends once every result has been reported.
+    // Ends once every result has been reported, or at stop().
     QCoro::Task<> run();
+    // Ends the run now: texts without a result get none, answers still on their way are
+    // ignored.
+    void stop();
+    bool stopped() const { return m_stopped; }
 
 signals:
     // Text `index` is the next whose result comes; indices rise one by one from 0.
@@ -44,12 +50,14 @@ private:
     struct Host {
         std::deque<int> waiting;
         int inFlight = 0;
+        bool dead = false;
     };
     enum Outcome : quint8 { Pending = 0, Rejected = 1, Accepted = 2, Recorded = 4 };
 
     void dispatch();
     QCoro::Task<> probeOne(int index);
-    void complete(int index, bool accepted, bool recorded);
+    void complete(int index, bool accepted, bool recorded, bool timedOut);
+    void failWaiting(Host &host, int h);
     void reportInOrder();
 
     UrlProbe &m_probe;
@@ -64,6 +72,7 @@ private:
     int m_reported = 0;
     bool m_dispatching = false;
     bool m_dispatchAgain = false;
+    bool m_stopped = false;
 };
 
 // A validation pass over a URL list. The items to probe are taken when it starts (all,
@@ -84,6 +93,12 @@ public:
     // The row item `k` had when the pass started.
     int startRow(int k) const { return m_startRows[size_t(k)]; }
     QCoro::Task<> run() { return m_probes.run(); }
+    // Ends the pass: the results so far stay; the items not judged yet are left alone.
+    void stop() { m_probes.stop(); }
+    bool stopped() const { return m_probes.stopped(); }
+    // How many items have been judged, and how many rejected ones were deleted.
+    int judgedCount() const { return m_judged; }
+    int deletedCount() const { return m_deleted; }
 
 signals:
     // Item `k` (counting from 0 in probe order) is the next whose result comes.
@@ -98,6 +113,8 @@ private:
     bool m_deleteRejected;
     std::vector<int> m_startRows;
     std::vector<UrlListModel::ItemId> m_ids;
+    int m_judged = 0;
+    int m_deleted = 0;
     BulkProbe m_probes;
 };
 

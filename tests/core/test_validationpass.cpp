@@ -141,6 +141,57 @@ private slots:
         }
     }
 
+    // A host that let a probe run out of time gets no further probes in this pass: its
+    // other URLs fail at once, and the other hosts go on as usual.
+    void aHostThatTimedOutFailsItsOtherURLsAtOnce()
+    {
+        HttpTestServer server;
+        server.answerOthers({200, {}, {}, true});
+        server.answer("/ok", {200, {}, {}});
+        FakeConnectivity online;
+        UrlProbe probe(online);
+        probe.setTimeout(std::chrono::milliseconds(300));
+        UrlListModel list;
+        list.append(server.url("/ok", 2));
+        for (int i = 0; i < 20; ++i)
+            list.append(server.url("/hangs" + QByteArray::number(i)));
+        ValidationPass pass(probe, list, ValidationPass::Items::All, ValidationPass::Rejected::Delete);
+        QCoro::waitFor(pass.run());
+
+        QCOMPARE(list.texts(), QStringList{server.url("/ok", 2)});
+        QCOMPARE(pass.deletedCount(), 20);
+        // Only the first round on the dead host was sent.
+        const auto hung = std::count_if(server.requests().begin(), server.requests().end(),
+                                        [](const HttpTestServer::Request &r) { return r.path.startsWith("/hangs"); });
+        QCOMPARE(int(hung), kMaxProbesPerHost);
+        QCOMPARE(probe.LastCheckedURL, server.url("/ok", 2));
+    }
+
+    // Stop ends the pass: the results so far stay, the rest is neither judged nor deleted.
+    void stopKeepsTheResultsSoFar()
+    {
+        HttpTestServer server;
+        server.answer("/hangs", {200, {}, {}, true});
+        server.answer("/gone", {404, {}, {}});
+        FakeConnectivity online;
+        UrlProbe probe(online);
+        UrlListModel list;
+        list.append(QStringList{server.url("/hangs"), server.url("/gone", 2), server.url("/gone", 3)});
+        ValidationPass pass(probe, list, ValidationPass::Items::All, ValidationPass::Rejected::Delete);
+        Trace trace;
+        trace.follow(pass);
+        connect(&pass, &ValidationPass::judged, &pass, [&](int k) {
+            if (k == 1)
+                pass.stop();
+        });
+        QCoro::waitFor(pass.run());
+
+        QVERIFY(pass.stopped());
+        QCOMPARE(pass.judgedCount(), 2);
+        QCOMPARE(list.texts(), QStringList{server.url("/hangs")});
+        QCOMPARE(trace.events.last(), "invalid 1 " + server.url("/gone", 2));
+    }
+
     void offlineAnswersAtOnceInOrder_data()
     {
         QTest::addColumn<bool>("validateClipboard");

@@ -141,6 +141,7 @@ private slots:
         QVERIFY(!f.form.ListModified);
         // The buttons follow the ticks that remain.
         QVERIFY(f.form.cyDeleteChecked->isEnabled());
+        QCOMPARE(f.progress(), QStringLiteral("Invalid URL removed: 2"));
         f.list().setChecked(0, false);
         QVERIFY(!f.form.cyValidateCheckedURL->isEnabled());
     }
@@ -314,19 +315,23 @@ private slots:
         QCOMPARE(f.list().count(), 2);
     }
 
-    void aSecondPassWaitsForTheFirst()
+    // While a save validates, the commands of the list are disabled and, reached
+    // anyway, refused with a message; the save writes the list it validated.
+    void commandsOfAListThatIsSavedAreDisabledAndRefused()
     {
         Fixture f;
         f.form.CBOValidateURL->setChecked(true);
         f.setList({f.url("/slowgone"), f.url("/slow")}, {0, 1});
         QCoro::Task<> save = f.form.cySaveListClick();
-        QVERIFY(!f.form.cySaveList->isEnabled());
-        QVERIFY(!f.form.cySaveListAs->isEnabled());
+        QVERIFY(f.form.isValidating());
+        for (QToolButton *button : {f.form.cyValidateCheckedURL, f.form.cySaveList, f.form.cySaveListAs,
+                                    f.form.cyNewList, f.form.cyLoadList, f.form.cyReloadList})
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
 
-        QCoro::waitFor(f.form.cySaveListAsClick());
-        QVERIFY(f.form.SaveCancelled);
-        QVERIFY(f.fake.dialogs.fileRequests.isEmpty());
         QCoro::waitFor(f.form.cyValidateCheckedURLClick());
+        QCoro::waitFor(f.form.cySaveListAsClick());
+        QCOMPARE(f.fake.dialogs.texts(), (QStringList{kListBusy, kListBusy}));
+        QVERIFY(f.fake.dialogs.fileRequests.isEmpty());
         QVERIFY(!f.report.isVisible());
 
         QCoro::waitFor(std::move(save));
@@ -334,6 +339,102 @@ private slots:
         QCOMPARE(fileBytes(f.form.DefaultListFile), (f.url("/slow") + "\r\n").toUtf8());
         QCOMPARE(f.server.requests().size(), 2);
         QVERIFY(f.form.cySaveList->isEnabled());
+        QCOMPARE(f.progress(), QStringLiteral("Invalid URL removed: 1"));
+    }
+
+    // A command that would replace the list while a save validates it: the save
+    // would write the new list, and New would leave the default list empty.
+    void aListBeingSavedIsNotReplaced_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("New") << 0 << Answer::Yes;
+        QTest::newRow("Load, overwrite") << 1 << Answer::No;
+        QTest::newRow("Reload, overwrite") << 2 << Answer::No;
+    }
+    void aListBeingSavedIsNotReplaced()
+    {
+        QFETCH(int, command);
+        QFETCH(Answer, answer);
+        Fixture f;
+        f.form.CBOValidateURL->setChecked(true);
+        writeBytes(f.form.DefaultListFile, "http://old.org\r\n");
+        const QString other = f.fake.folder.filePath("other.list");
+        writeBytes(other, "http://other.org\r\n");
+        f.setList({f.url("/slowgone"), f.url("/slow")}, {});
+        f.form.ListModified = true;
+        QCoro::Task<> save = f.form.cySaveListClick();
+        QVERIFY(f.form.isValidating());
+        f.fake.dialogs.answers.enqueue(answer);
+        f.fake.dialogs.fileChoices.enqueue(FileChoice{other, 4});
+        switch (command) {
+        case 0: f.form.cyNewListClick(); break;
+        case 1: QCoro::waitFor(f.form.cyLoadListClick()); break;
+        case 2: QCoro::waitFor(f.form.cyReloadListClick()); break;
+        }
+        QCOMPARE(f.fake.dialogs.texts(), QStringList{kListBusy});
+        QCoro::waitFor(std::move(save));
+
+        QCOMPARE(f.list().texts(), QStringList{f.url("/slow")});
+        QCOMPARE(fileBytes(f.form.DefaultListFile), (f.url("/slow") + "\r\n").toUtf8());
+        QCOMPARE(f.form.listState(), QStringLiteral("Save"));
+    }
+
+    // The toolbar is held by the count of operations on the list: a background sort
+    // that a capture starts and ends during a pass leaves it disabled.
+    void aSortEndingDuringAPassLeavesTheToolbarDisabled()
+    {
+        Fixture f;
+        // The pass waits on a silent server until it is stopped.
+        f.form.probe().setTimeout(std::chrono::minutes(5));
+        // Long enough to be sorted off the GUI thread before a capture lands, and unsorted.
+        QStringList texts{f.url("/hangs")};
+        for (int i = 20001; i > 0; --i)
+            texts.append(QStringLiteral("http://h%1.example/").arg(i));
+        f.setList(texts, {0});
+        QCoro::Task<> pass = f.form.cyValidateCheckedURLClick();
+        QVERIFY(!f.form.Panel1->isEnabled());
+        QVERIFY(f.form.cyStopCheckedValidation->isVisibleTo(&f.form));
+        QSignalSpy captured(&f.form, &TForm1::captureFinished);
+        f.fake.clipboard.copy(f.url("/ok"));
+        QVERIFY(captured.wait(60000));
+        QCOMPARE(f.list().text(0), f.url("/hangs"));
+        QCOMPARE(f.list().count(), 20003);
+        QVERIFY(f.form.isValidating());
+        QVERIFY(!f.form.Panel1->isEnabled());
+
+        // Stop: the URL not judged yet is neither reported nor removed.
+        f.form.cyStopCheckedValidation->click();
+        QCoro::waitFor(std::move(pass));
+        QVERIFY(f.form.Panel1->isEnabled());
+        QVERIFY(!f.form.cyStopCheckedValidation->isVisibleTo(&f.form));
+        QVERIFY(f.report.validList().isEmpty() && f.report.invalidList().isEmpty());
+        QVERIFY(f.report.isVisible());
+        QCOMPARE(f.list().count(), 20003);
+        QCOMPARE(f.progress(), QStringLiteral("Validation stopped."));
+    }
+
+    // Stop during a save: what was removed stays removed, the rest is kept, and the
+    // list is not written.
+    void aStoppedSaveKeepsWhatItDidNotValidate()
+    {
+        Fixture f;
+        f.form.probe().setTimeout(std::chrono::minutes(5));
+        f.form.CBOValidateURL->setChecked(true);
+        f.setList({f.url("/hangs"), f.url("/ok"), f.url("/gone")}, {});
+        f.form.ListModified = true;
+        QCoro::Task<> save = f.form.cySaveListClick();
+        QTRY_COMPARE(f.list().texts(), (QStringList{f.url("/hangs"), f.url("/ok")}));
+        QTRY_COMPARE(f.form.PBValid->value(), 3);
+        f.form.cyStopValidation->click();
+        QCoro::waitFor(std::move(save));
+
+        QCOMPARE(f.list().texts(), (QStringList{f.url("/hangs"), f.url("/ok")}));
+        QCOMPARE(fileBytes(f.form.DefaultListFile), QByteArray("<missing>"));
+        QVERIFY(f.form.ListModified);
+        QVERIFY(!f.form.PanelValidate->isVisibleTo(&f.form));
+        QVERIFY(f.form.TabSheetOptions->isEnabled() && f.form.Panel1->isEnabled());
+        QCOMPARE(f.progress(), QStringLiteral("Validation stopped. Invalid URL removed: 1"));
     }
 };
 

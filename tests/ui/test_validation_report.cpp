@@ -53,10 +53,10 @@ struct Fixture : MainWindows {
     void run(Command command)
     {
         switch (command) {
-        case OverwriteAll: report.cySyncURLListClick(); break;
-        case OverwriteTicked: report.cySyncCheckedURLListClick(); break;
-        case AppendAll: report.cySyncURLListAppendClick(); break;
-        case AppendTicked: report.cySyncURLListAppendCheckedClick(); break;
+        case OverwriteAll: QCoro::waitFor(report.cySyncURLListClick()); break;
+        case OverwriteTicked: QCoro::waitFor(report.cySyncCheckedURLListClick()); break;
+        case AppendAll: QCoro::waitFor(report.cySyncURLListAppendClick()); break;
+        case AppendTicked: QCoro::waitFor(report.cySyncURLListAppendCheckedClick()); break;
         }
     }
 };
@@ -265,6 +265,27 @@ private slots:
         QCOMPARE(f.report.EditURL->text(), typed);
         QVERIFY(f.report.cySyncURLListAppend->isEnabled());
         QVERIFY(!f.report.cySyncURLListAppendChecked->isEnabled());
+    }
+
+    // A re-probe of a server that never answers ends at Stop, with no judgement.
+    void aReprobeStops()
+    {
+        Fixture f;
+        HttpTestServer server;
+        server.answer("/hangs", {200, {}, {}, true});
+        f.form.probe().setTimeout(std::chrono::minutes(5));
+        const QString typed = server.url("/hangs");
+        f.fill({"http://a.org"}, {}, {typed});
+        f.select(f.report.CLBInvalid, 0);
+        QCoro::Task<> reprobe = f.report.cyEditURLClick();
+        QVERIFY(f.report.cyStopReprobe->isVisibleTo(&f.report));
+        f.report.cyStopReprobe->click();
+        QCoro::waitFor(std::move(reprobe));
+
+        QVERIFY(!f.report.cyStopReprobe->isVisibleTo(&f.report));
+        QCOMPARE(f.report.validList().texts(), QStringList{"http://a.org"});
+        QCOMPARE(f.report.invalidList().texts(), QStringList{typed});
+        QVERIFY(f.fake.dialogs.messages.isEmpty());
     }
 
     void doubleClick_data()

@@ -39,6 +39,8 @@ struct Fixture : MainWindows {
         server.answer("/ok", {200, {}, {}});
         server.answer("/gone", {404, {}, {}});
         server.answer("/slowgone", {404, {}, {}, false, 100});
+        server.answer("/hangs", {200, {}, {}, true});
+        server.answer("/ok2", {200, {}, {}});
     }
     QString url(const char *path) const { return server.url(path); }
     UrlListModel &list() { return nav.urlList(); }
@@ -101,28 +103,38 @@ private slots:
     void saveAsValidatesBeforeTheDialog_data()
     {
         QTest::addColumn<bool>("allURLs");
+        QTest::addColumn<QString>("firstProgress");
         QTest::addColumn<QString>("lastProgress");
-        QTest::newRow("every URL: how many come after") << true << "Validating  URL# 0 %1";
-        QTest::newRow("ticked URLs: place in the list") << false << "Validating  URL# 1 %1";
+        QTest::newRow("every URL: how many come after")
+            << true << "Validating  URL# 2 %1" << "Invalid URL removed: 2";
+        QTest::newRow("ticked URLs: place in the list")
+            << false << "Validating  URL# 2 %1" << "Invalid URL removed: 1";
     }
     void saveAsValidatesBeforeTheDialog()
     {
         QFETCH(bool, allURLs);
+        QFETCH(QString, firstProgress);
         QFETCH(QString, lastProgress);
         Fixture f;
         (allURLs ? f.form.CBOValidateURL : f.form.CBOValidateChecked)->setChecked(true);
         // The last URL is unticked and unreachable: only the all-URL pass removes it.
         f.setList({f.url("/ok"), f.url("/slowgone"), f.url("/gone")}, {0, 1});
         bool optionsDisabled = false;
-        connect(&f.list(), &QAbstractItemModel::rowsRemoved,
-                [&] { optionsDisabled = !f.form.TabSheetOptions->isEnabled(); });
+        QString progressAtFirstRemoval;
+        connect(&f.list(), &QAbstractItemModel::rowsRemoved, [&] {
+            optionsDisabled = !f.form.TabSheetOptions->isEnabled();
+            if (progressAtFirstRemoval.isEmpty())
+                progressAtFirstRemoval = f.progress();
+        });
         f.fake.dialogs.fileChoices.enqueue(std::nullopt);
         QCoro::waitFor(f.nav.cyAdvSpeedButton1Click());
 
         QCOMPARE(f.list().texts(), allURLs ? QStringList{f.url("/ok")} : (QStringList{f.url("/ok"), f.url("/gone")}));
         QVERIFY(optionsDisabled);
         QVERIFY(f.form.TabSheetOptions->isEnabled());
-        QCOMPARE(f.progress(), lastProgress.arg(f.url("/ok")));
+        QCOMPARE(progressAtFirstRemoval, firstProgress.arg(f.url(allURLs ? "/gone" : "/slowgone")));
+        // What the pass removed is told once it ends.
+        QCOMPARE(f.progress(), lastProgress);
         QCOMPARE(f.count(), QString::number(f.list().count()));
         QCOMPARE(f.fake.dialogs.fileRequests.size(), 1);
         QVERIFY(!f.form.SaveCancelled && !f.nav.SaveCancelled);
@@ -194,7 +206,7 @@ private slots:
         writeBytes(file, "http://c.org\r\nhttp://A.org\r\nhttp://a.org\r\n");
         f.fake.dialogs.answers.enqueue(answer);
         f.fake.dialogs.fileChoices.enqueue(fileChosen ? std::optional<FileChoice>(FileChoice{file, 3}) : std::nullopt);
-        f.nav.cyAdvSpeedButton2Click();
+        QCoro::waitFor(f.nav.cyAdvSpeedButton2Click());
 
         QCOMPARE(f.fake.dialogs.texts(), before.isEmpty() ? QStringList{} : QStringList{kAppendQuestion});
         if (!before.isEmpty())
@@ -215,7 +227,7 @@ private slots:
         f.setList({"http://z.org", "http://b.org"}, {0});
         f.fake.dialogs.answers.enqueue(Answer::Yes);
         f.fake.dialogs.fileChoices.enqueue(FileChoice{f.path("missing.list"), 3});
-        f.nav.cyAdvSpeedButton2Click();
+        QCoro::waitFor(f.nav.cyAdvSpeedButton2Click());
 
         QCOMPARE(f.fake.dialogs.messages.size(), 2);
         QVERIFY(f.fake.dialogs.messages.last().text.startsWith(QStringLiteral("OS Error Code: ")));
@@ -255,6 +267,78 @@ private slots:
         QCOMPARE(f.count(), QStringLiteral("2"));
         QVERIFY(!f.report.isVisible());
         QVERIFY(f.fake.dialogs.messages.isEmpty());
+        QCOMPARE(f.progress(), QStringLiteral("Invalid URL removed: 2"));
+    }
+
+    // One pass fills the report at a time: a second one, from another window, is
+    // refused while the first runs, so "overwrite" never takes the other list's URLs.
+    void aSecondValidationIsRefusedWhileOneFillsTheReport()
+    {
+        Fixture f;
+        f.form.probe().setTimeout(std::chrono::minutes(5));
+        f.form.urlList().replaceAll({f.url("/hangs"), f.url("/ok")});
+        f.form.urlList().setAllChecked(true);
+        f.setList({f.url("/gone"), f.url("/ok2")}, {0, 1});
+        QVERIFY(f.nav.cyValidateURL->isEnabled());
+        QCoro::Task<> mainPass = f.form.cyValidateCheckedURLClick();
+        QVERIFY(!f.nav.cyValidateURL->isEnabled());
+        QCoro::waitFor(f.nav.cyValidateURLClick());
+        QCOMPARE(f.fake.dialogs.texts(), QStringList{kValidationRunning});
+        QTRY_COMPARE(f.report.validList().texts(), QStringList{f.url("/ok")});
+
+        f.form.cyStopCheckedValidation->click();
+        QCoro::waitFor(std::move(mainPass));
+        QVERIFY(f.nav.cyValidateURL->isEnabled());
+        QCOMPARE(f.report.RGSyncButtons->checkedId(), 0);
+        QVERIFY(f.report.invalidList().isEmpty());
+        QCoro::waitFor(f.report.cySyncURLListClick());
+        QCOMPARE(f.form.urlList().texts(), QStringList{f.url("/ok")});
+        QCOMPARE(f.list().texts(), (QStringList{f.url("/gone"), f.url("/ok2")}));
+        QCOMPARE(f.list().checkedCount(), 2);
+    }
+
+    // The browser list's pass stops at its Stop button; the results so far stay.
+    void aBrowserPassStops()
+    {
+        Fixture f;
+        f.form.probe().setTimeout(std::chrono::minutes(5));
+        f.form.CBDeleteInvalidURL->setChecked(true);
+        f.setList({f.url("/hangs"), f.url("/gone")}, {0, 1});
+        QCoro::Task<> pass = f.nav.cyValidateURLClick();
+        QVERIFY(f.nav.cyStopValidation->isVisibleTo(&f.nav));
+        QTRY_COMPARE(f.list().texts(), QStringList{f.url("/hangs")});
+        f.nav.cyStopValidation->click();
+        QCoro::waitFor(std::move(pass));
+
+        QCOMPARE(f.list().texts(), QStringList{f.url("/hangs")});
+        QVERIFY(!f.nav.cyStopValidation->isVisibleTo(&f.nav));
+        QVERIFY(f.nav.Panel4->isEnabled() && f.nav.Panel1->isEnabled());
+        QCOMPARE(f.progress(), QStringLiteral("Validation stopped. Invalid URL removed: 1"));
+    }
+
+    // A report sync into a list that is being validated is refused, not mixed in.
+    void aSyncIntoABusyListIsRefused()
+    {
+        Fixture f;
+        f.form.probe().setTimeout(std::chrono::minutes(5));
+        f.form.CBOValidateURL->setChecked(true);
+        f.setList({f.url("/hangs")});
+        f.report.addResult(QStringLiteral("http://valid.org"), true);
+        f.report.RGSyncButtons->button(TForm2::SyncToBrowserList)->setChecked(true);
+        QCoro::Task<> save = f.nav.cyAdvSpeedButton1Click();
+        QVERIFY(f.nav.isValidating());
+        QVERIFY(!f.report.cySyncURLList->isEnabled());
+        f.report.RGSyncButtons->button(TForm2::SyncToCapturedList)->setChecked(true);
+        QVERIFY(f.report.cySyncURLList->isEnabled());
+        f.report.RGSyncButtons->button(TForm2::SyncToBrowserList)->setChecked(true);
+        QCoro::waitFor(f.report.cySyncURLListClick());
+        QCOMPARE(f.fake.dialogs.texts(), QStringList{kListBusy});
+        QCOMPARE(f.list().texts(), QStringList{f.url("/hangs")});
+        f.nav.cyStopValidation->click();
+        QCoro::waitFor(std::move(save));
+        // A stopped validation does not go on to the save.
+        QVERIFY(f.fake.dialogs.fileRequests.isEmpty());
+        QVERIFY(f.report.cySyncURLList->isEnabled());
     }
 
     // The list's sorted mode reorders it when links arrive while the pass awaits.
@@ -312,10 +396,10 @@ private slots:
         f.report.addResult(QStringLiteral("http://b.org"), true);
         f.report.validList().setData(f.report.validList().index(0), Qt::Checked, Qt::CheckStateRole);
         f.report.showReport(TForm2::SyncToBrowserList);
-        const std::array<void (TForm2::*)(), 4> commands{&TForm2::cySyncURLListClick, &TForm2::cySyncCheckedURLListClick,
+        const std::array<QCoro::Task<> (TForm2::*)(), 4> commands{&TForm2::cySyncURLListClick, &TForm2::cySyncCheckedURLListClick,
                                                          &TForm2::cySyncURLListAppendClick,
                                                          &TForm2::cySyncURLListAppendCheckedClick};
-        (f.report.*commands[size_t(command)])();
+        QCoro::waitFor((f.report.*commands[size_t(command)])());
 
         QCOMPARE(f.list().texts(), after);
         QCOMPARE(f.count(), QString::number(after.size()));

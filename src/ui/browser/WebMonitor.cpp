@@ -4,6 +4,7 @@
 #include "core/MainPreferences.h"
 #include "core/PreferencesFile.h"
 #include "core/SortURLList.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
 #include "platform/BrowserEngine.h"
@@ -120,7 +121,8 @@ QFuture<PageLinks> readLinks(BrowserEngine &engine, bool allFrames)
 } // namespace
 
 TFormNav::TFormNav(Services &services, TForm1 &mainWindow, QWidget *parent)
-    : QWidget(parent), m_services(services), m_main(mainWindow), m_urlList(new UrlListModel(this))
+    : QWidget(parent), m_services(services), m_main(mainWindow),
+      m_document(new UrlListDocument(mainWindow.probe(), this)), m_urlList(&m_document->list())
 {
     setObjectName(QStringLiteral("TFormNav"));
     setWindowTitle(QStringLiteral("Quorvane integrated browser"));
@@ -246,6 +248,9 @@ void TFormNav::buildListPanel()
                                              "browser or display a message showing the URL. Right click for context menu"));
     CheckListBoxURL->setModel(m_urlList);
     CheckListBoxURL->setUniformItemSizes(true);
+    // A list of a million URLs is laid out in slices between other events, not at once.
+    CheckListBoxURL->setLayoutMode(QListView::Batched);
+    CheckListBoxURL->setBatchSize(20000);
     CheckListBoxURL->setItemDelegate(new ExtentDelegate(CheckListBoxURL));
     CheckListBoxURL->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBoxURL->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -577,9 +582,7 @@ int TFormNav::horizontalExtent() const
 
 void TFormNav::refreshListState()
 {
-    const bool ticked = m_urlList->checkedCount() > 0;
-    cyDelete->setEnabled(ticked);
-    cyValidateURL->setEnabled(ticked);
+    CheckListBoxURLClickCheck();
     SBMain->setPanelText(1, QString::number(m_urlList->count()));
 }
 
@@ -607,8 +610,10 @@ void TFormNav::CheckListBoxURLClickCheck()
 {
     const bool ticked = m_urlList->checkedCount() > 0;
     cyDelete->setEnabled(ticked);
-    cyValidateURL->setEnabled(ticked);
+    cyValidateURL->setEnabled(ticked && !UrlListDocument::reportInUse());
 }
+
+bool TFormNav::isValidating() const { return m_document->isValidating(); }
 
 void TFormNav::CheckListBoxURLDblClick()
 {

@@ -24,6 +24,7 @@ class BrowserEngine;
 struct FileDialogRequest;
 class PanelStatusBar;
 class TForm1;
+class UrlListDocument;
 class UrlListModel;
 
 // The integrated browser: a web view whose pages' links are harvested into the window's
@@ -37,6 +38,7 @@ public:
     ~TFormNav() override;
 
     UrlListModel &urlList() { return *m_urlList; }
+    UrlListDocument &document() { return *m_document; }
     // The web engine; nullptr until the window is first shown.
     BrowserEngine *engine() const { return m_engine; }
     // The windows that pages of this window and of its pop-ups opened, oldest first.
@@ -82,21 +84,17 @@ public:
     // Save as: validation before saving, then the file in the format of the chosen filter.
     QCoro::Task<> cyAdvSpeedButton1Click();
     // Open: replaces the list, or appends to it and sorts.
-    void cyAdvSpeedButton2Click();
+    QCoro::Task<> cyAdvSpeedButton2Click();
     // Probes the ticked URLs; reports them in TForm2 or deletes the invalid ones.
     QCoro::Task<> cyValidateURLClick();
     // Validation before saving; sets SaveCancelled when the save must not happen.
     QCoro::Task<> SaveURL();
-    // Builds the HTML page of the list in Memo2: filter index 2 links, 3 plain text.
-    void URLSaveToHTML(const QString &fileName, int filterIndex);
     FileDialogRequest SaveListAsDlg() const;
     FileDialogRequest OpenListDlg() const;
     // The answer of SaveURL to the save command, shared by every browser window.
     static inline bool SaveCancelled = false;
-    // The HTML page being written, or the lines of a file being appended.
-    QStringList Memo2;
     // A validation pass over this window's list is running.
-    bool isValidating() const { return m_validating; }
+    bool isValidating() const;
 
     // --- Controls, by design name ---
     PanelStatusBar *SBMain;
@@ -118,6 +116,8 @@ public:
     QStatusBar *SBNav;
     QMenu *PopupMenu1;
     QAction *Sortedlist1, *Clearlist1, *Deleteselected1;
+    // Stops a validation pass of this window's list; shown while one runs.
+    QToolButton *cyStopValidation;
 
 signals:
     // A harvest has put its links into the list and the history (and sorted the list
@@ -146,17 +146,21 @@ private:
     QCoro::Task<bool> takeLinks(QStringList links, bool sortAfter);
     TFormNav &firstWindow();
     void connectListFiles();
-    void setValidating(bool validating);
+    // A command that would replace, write or validate the list while an operation runs
+    // on it is refused, with a message.
+    bool refuseWhileBusy();
+    // Tells in the status bar what a pass removed, and whether it was stopped.
+    void showPassOutcome(int removed, bool stopped);
 
     Services &m_services;
     TForm1 &m_main;
+    UrlListDocument *m_document;
     UrlListModel *m_urlList;
     BrowserEngine *m_engine = nullptr;
     TFormNav *m_opener = nullptr;
     std::vector<std::unique_ptr<TFormNav>> m_popups;
     bool m_shownBefore = false;
     bool m_sorted = false;
-    bool m_validating = false;
 };
 
 } // namespace quorvane

@@ -2,13 +2,14 @@
 // the ticked-URL validation with its report.
 #include "ui/browser/WebMonitor.h"
 
-#include "core/SortURLList.h"
 #include "core/UrlListFile.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "core/ValidationPass.h"
 #include "platform/Dialogs.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/PictureButton.h"
 #include "ui/report/ValidateURLResult.h"
 
 #include <QCheckBox>
@@ -33,6 +34,34 @@ void TFormNav::connectListFiles()
     connect(cyAdvSpeedButton1, &QToolButton::clicked, this, &TFormNav::cyAdvSpeedButton1Click);
     connect(cyAdvSpeedButton2, &QToolButton::clicked, this, &TFormNav::cyAdvSpeedButton2Click);
     connect(cyValidateURL, &QToolButton::clicked, this, &TFormNav::cyValidateURLClick);
+    // The tool bar and the list follow the operations running on the list.
+    connect(m_document, &UrlListDocument::runningChanged, this, [this](int running) {
+        Panel4->setEnabled(running == 0);
+        Panel1->setEnabled(running == 0);
+    });
+    cyStopValidation = makePictureButton(SBMain, QStringLiteral("cyStopValidation"), QStringLiteral("stop"),
+                                         kStopValidationHint, 20);
+    SBMain->addPermanentWidget(cyStopValidation);
+    cyStopValidation->hide();
+    connect(cyStopValidation, &QToolButton::clicked, m_document, &UrlListDocument::stop);
+    connect(m_document, &UrlListDocument::validatingChanged, cyStopValidation, &QWidget::setVisible);
+    // One pass at a time fills the report: elsewhere, this one is not offered meanwhile.
+    connect(&ReportUse::instance(), &ReportUse::changed, this, &TFormNav::CheckListBoxURLClickCheck);
+}
+
+bool TFormNav::refuseWhileBusy()
+{
+    if (!m_document->isBusy())
+        return false;
+    m_services.dialogs.message(MessageKind::Information, kListBusy, MessageButtons::OK);
+    return true;
+}
+
+void TFormNav::showPassOutcome(int removed, bool stopped)
+{
+    const QString text = passOutcomeText(removed, stopped);
+    if (!text.isEmpty())
+        SBMain->setPanelText(kProgressPanel, text);
 }
 
 FileDialogRequest TFormNav::SaveListAsDlg() const
@@ -59,66 +88,65 @@ FileDialogRequest TFormNav::OpenListDlg() const
     return request;
 }
 
-void TFormNav::URLSaveToHTML(const QString &fileName, int filterIndex)
-{
-    m_main.HTMLListTitle = htmlListTitle(fileName);
-    Memo2 = htmlListPage(m_urlList->texts(), m_main.HTMLListTitle,
-                         filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
-                         creationStamp(QDateTime::currentDateTime()));
-}
-
 QCoro::Task<> TFormNav::cyAdvSpeedButton1Click()
 {
+    if (refuseWhileBusy())
+        co_return;
     QPointer<TFormNav> self(this);
+    // Validation and writing are one operation: nothing replaces the list between them.
+    UrlListDocument::Operation saving = m_document->hold();
     co_await SaveURL();
     if (!self || SaveCancelled)
         co_return;
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
     if (!choice)
         co_return;
-    // The chosen filter decides the format, whatever the name's extension says.
+    // The chosen filter decides the format, whatever the name's extension says. Named
+    // values only in the awaited calls: temporaries inside a co_await expression are
+    // fragile with the compiler in use.
+    const QString path = choice->path;
+    const bool html = choice->filterIndex == 2 || choice->filterIndex == 3;
+    const HtmlListVariant variant = choice->filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText;
     std::optional<ListFileError> error;
-    if (choice->filterIndex == 2 || choice->filterIndex == 3) {
-        URLSaveToHTML(choice->path, choice->filterIndex);
-        error = writeListFile(choice->path, Memo2);
+    if (html) {
+        m_main.HTMLListTitle = htmlListTitle(path);
+        const QString title = m_main.HTMLListTitle;
+        error = co_await m_document->writeHtml(path, title, variant);
     } else {
-        error = writeListFile(choice->path, m_urlList->texts());
+        error = co_await m_document->write(path);
     }
-    if (error)
+    if (self && error)
         m_main.reportListFileError(*error);
 }
 
-void TFormNav::cyAdvSpeedButton2Click()
+QCoro::Task<> TFormNav::cyAdvSpeedButton2Click()
 {
+    if (refuseWhileBusy())
+        co_return;
+    QPointer<TFormNav> self(this);
     Answer answer = Answer::No;
     if (!m_urlList->isEmpty())
         answer = m_services.dialogs.message(MessageKind::Information, kAppendQuestion, MessageButtons::YesNoAbort);
-    if (answer == Answer::Yes) {
-        Memo2.clear();
-        bool read = true;
-        if (const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg())) {
-            ListReadResult file = readListFile(choice->path);
-            if (file.ok()) {
-                Memo2 = file.texts;
-            } else {
-                m_main.reportListFileError(*file.error);
-                read = false;
-            }
-        }
-        // Without a file the sort still runs and clears the ticks; a failed read leaves
-        // the list as it was.
-        if (read) {
-            m_urlList->append(Memo2);
-            SortURLList(*m_urlList);
-        }
-    } else if (answer == Answer::No) {
-        if (const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg())) {
-            const ListReadResult file = readListFile(choice->path);
-            if (file.ok())
-                m_urlList->replaceAll(file.texts);
-            else
-                m_main.reportListFileError(*file.error);
-        }
+    if (answer != Answer::Yes && answer != Answer::No) {
+        refreshListState();
+        co_return;
+    }
+    const std::optional<FileChoice> choice = m_services.dialogs.openFile(OpenListDlg());
+    const QStringList paths = choice ? QStringList{choice->path} : QStringList{};
+    const auto into = answer == Answer::Yes ? UrlListDocument::Into::Append : UrlListDocument::Into::Replace;
+    if (!paths.isEmpty()) {
+        const UrlListDocument::ReadOutcome read = co_await m_document->read(paths, into);
+        if (!self)
+            co_return;
+        // A failed read leaves the list as it was.
+        if (read.error)
+            m_main.reportListFileError(*read.error);
+    } else if (into == UrlListDocument::Into::Append) {
+        // Without a file the sort still runs and clears the ticks.
+        const QStringList nothing;
+        co_await m_document->put(nothing, into);
+        if (!self)
+            co_return;
     }
     refreshListState();
 }
@@ -126,10 +154,6 @@ void TFormNav::cyAdvSpeedButton2Click()
 QCoro::Task<> TFormNav::SaveURL()
 {
     SaveCancelled = false;
-    if (m_validating) {
-        SaveCancelled = true;
-        co_return;
-    }
     const bool allURLs = m_main.CBOValidateURL->isChecked();
     if (!allURLs && !m_main.CBOValidateChecked->isChecked())
         co_return;
@@ -138,81 +162,62 @@ QCoro::Task<> TFormNav::SaveURL()
             SaveCancelled = true;
         co_return;
     }
-    ValidationPass pass(m_main.probe(), *m_urlList, allURLs ? ValidationPass::Items::All : ValidationPass::Items::Ticked,
-                        ValidationPass::Rejected::Delete);
-    const int total = pass.count();
-    if (total == 0) {
+    QPointer<TFormNav> self(this);
+    QPointer<TForm1> main(&m_main);
+    bool holdingOptions = false;
+    // Runs before the first probe, while the pass knows how many items it takes.
+    const std::function<void(ValidationPass &)> follow = [this, allURLs, &holdingOptions](ValidationPass &pass) {
+        const int total = pass.count();
+        if (total == 0)
+            return;
+        m_main.holdOptionsPage(true);
+        holdingOptions = true;
+        connect(&pass, &ValidationPass::probing, this, [this, &pass, total, allURLs](int k, const QString &text) {
+            // All URLs: how many come after this one; ticked URLs: its place in the list.
+            const int number = allURLs ? total - 1 - k : pass.startRow(k) + 1;
+            SBMain->setPanelText(kProgressPanel, QStringLiteral("Validating  URL# %1 %2").arg(number).arg(text));
+        });
+    };
+    const UrlListDocument::PassOutcome outcome = co_await m_document->validate(
+        allURLs ? ValidationPass::Items::All : ValidationPass::Items::Ticked, ValidationPass::Rejected::Delete, follow);
+    if (main && holdingOptions)
+        main->holdOptionsPage(false);
+    if (!self)
+        co_return;
+    if (outcome.count == 0) {
         m_services.dialogs.message(MessageKind::Information, kNoTickedURLToValidate, MessageButtons::OK);
         SaveCancelled = true;
         co_return;
     }
-    QPointer<TFormNav> self(this);
-    QPointer<TForm1> main(&m_main);
-    m_main.holdOptionsPage(true);
-    setValidating(true);
-    connect(&pass, &ValidationPass::probing, this, [this, &pass, total, allURLs](int k, const QString &text) {
-        // All URLs: how many come after this one; ticked URLs: its place in the list.
-        const int number = allURLs ? total - 1 - k : pass.startRow(k) + 1;
-        SBMain->setPanelText(kProgressPanel, QStringLiteral("Validating  URL# %1 %2").arg(number).arg(text));
-    });
-    co_await pass.run();
-    if (main)
-        main->holdOptionsPage(false);
-    if (!self)
-        co_return;
-    // Read by the caller right after this pass, whatever a refused save set meanwhile.
-    SaveCancelled = false;
-    setValidating(false);
+    showPassOutcome(outcome.removed, outcome.stopped);
+    // A stopped pass leaves the list partly validated: it is not written as if it were.
+    SaveCancelled = outcome.stopped;
     refreshListState();
+    emit validationFinished();
 }
 
 QCoro::Task<> TFormNav::cyValidateURLClick()
 {
-    if (m_validating)
+    if (refuseWhileBusy())
         co_return;
-    if (!m_main.probe().IsInternetConnected()) {
-        m_services.dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
-        co_return;
-    }
-    TForm2 *report = m_main.Form2;
-    if (report)
-        report->clearReport();
     QPointer<TFormNav> self(this);
-    Panel4->setEnabled(false);
-    Panel1->setEnabled(false);
-    setValidating(true);
+    QPointer<TForm2> report(m_main.Form2);
     // The option as it was when the pass began decides, for every URL and for the report.
     const bool deleteInvalid = m_main.CBDeleteInvalidURL->isChecked();
-    ValidationPass pass(m_main.probe(), *m_urlList, ValidationPass::Items::Ticked,
-                        deleteInvalid ? ValidationPass::Rejected::Delete : ValidationPass::Rejected::Keep);
-    const int total = pass.count();
-    connect(&pass, &ValidationPass::probing, this, [this, total](int k) {
-        SBMain->setPanelText(kProgressPanel, QStringLiteral("Validating URL %1 of %2").arg(k + 1).arg(total));
-    });
-    QPointer<TForm2> reportWindow(report);
-    connect(&pass, &ValidationPass::judged, this, [reportWindow](int, const QString &text, bool accepted) {
-        if (reportWindow)
-            reportWindow->addResult(text, accepted);
-    });
-    co_await pass.run();
-    if (!self)
+    const std::function<void(const QString &)> progress = [this](const QString &text) {
+        SBMain->setPanelText(kProgressPanel, text);
+    };
+    // The Stop button shows whenever this list is validated.
+    const std::optional<UrlListDocument::PassOutcome> outcome =
+        co_await validateTickedURLs(m_services.dialogs, *m_document, report, deleteInvalid, progress, nullptr);
+    if (!self || !outcome)
         co_return;
     SBMain->setPanelText(kProgressPanel, QString());
-    Panel1->setEnabled(true);
-    Panel4->setEnabled(true);
+    showPassOutcome(outcome->removed, outcome->stopped);
     refreshListState();
-    setValidating(false);
-    if (!deleteInvalid && reportWindow)
-        reportWindow->showReport(TForm2::SyncToBrowserList);
-}
-
-void TFormNav::setValidating(bool validating)
-{
-    // One pass at a time on this list: the commands that start one wait for its end.
-    m_validating = validating;
-    cyAdvSpeedButton1->setEnabled(!validating);
-    if (!validating)
-        emit validationFinished();
+    emit validationFinished();
+    if (!deleteInvalid && report)
+        report->showReport(TForm2::SyncToBrowserList);
 }
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "ui/main/Main.h"
 
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
 #include "ui/widgets/ElidedTextField.h"
@@ -71,7 +72,7 @@ QAction *makeAction(QObject *parent, const QString &name, const QString &caption
 
 TForm1::TForm1(Services &services, QWidget *parent)
     : QWidget(parent), m_services(services), m_probe(services.connectivity),
-      m_urlList(new UrlListModel(this))
+      m_document(new UrlListDocument(m_probe, this)), m_urlList(&m_document->list())
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quorvane"));

@@ -41,8 +41,8 @@ class TForm3;
 class TForm5;
 class TForm6;
 class TFormNav;
+class UrlListDocument;
 class UrlListModel;
-class UrlListReordering;
 
 inline const QString kNoPreviousURL = QStringLiteral("No previous valid URL in memory to display");
 // The hints of the ticked-URL validation button, by the option "Delete invalid URL
@@ -84,6 +84,7 @@ public:
 
     UrlProbe &probe() { return m_probe; }
     UrlListModel &urlList() { return *m_urlList; }
+    UrlListDocument &document() { return *m_document; }
 
     // --- Captured URL list ---
     QString listState() const;
@@ -93,10 +94,10 @@ public:
     void cyAdvSpeedButton2Click();
     void cyAdvSpeedButton3Click();
     void cyDeleteCheckedClick();
-    // Sorts the captured list (dropping duplicates) and refreshes its buttons.
-    void sortCapturedList();
-    // A list file is being read (and sorted) in the background: the list's commands wait.
-    bool listBusy() const { return m_listLoads > 0; }
+    // The list was sorted elsewhere: no selection is left, and its buttons follow.
+    void capturedListSorted();
+    // An operation runs on the list (a file read, a sort, a save, a validation pass).
+    bool listBusy() const;
     // The list is no longer busy.
     Q_SIGNAL void listIdle();
 
@@ -181,9 +182,6 @@ public:
     // A list file that could not be read or written: its system error through
     // RaiseLastError, or why its content was refused.
     void reportListFileError(const FileError &error);
-    // Builds the HTML page of the list in Memo2 (in the background): filter index 2
-    // links, 3 plain text.
-    QCoro::Task<> URLSaveToHTML(QString fileName, int filterIndex);
     // Puts a list file's texts into the list: replacing it (unsorted), or appended to it
     // and sorted. The file is read and sorted off the GUI thread. A failed read is
     // reported to the user and leaves the list as it was.
@@ -191,8 +189,6 @@ public:
     // The requests of the save-as and open dialogs.
     FileDialogRequest SaveListAsDlg() const;
     FileDialogRequest OpenListDlg() const;
-    // The HTML page being written by Save As, one line per item.
-    QStringList Memo2;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -200,23 +196,13 @@ protected:
 
 private:
     void connectListFiles();
-    // Writes the list as it is now, off the GUI thread.
-    QCoro::Task<std::optional<FileError>> writeListInBackground(QString path, QStringList lines);
+    // A command that would replace, write or validate the list while an operation runs
+    // on it is refused, with a message.
+    bool refuseWhileBusy();
     QCoro::Task<bool> saveToDefaultList();
-    // Counts changes of the list, so that work done on a copy knows whether it is stale.
-    quint64 m_listVersion = 0;
     // Start-up could not read DefaultListFile: leaving does not save over it.
     bool m_defaultListRefused = false;
     QCoro::Task<> replaceFromFile(QString path);
-    class ListLoad;
-    // Waits until no list file is being read.
-    QCoro::Task<> listReady();
-    // Sorts the list (dropping duplicates) off the GUI thread unless it is known sorted.
-    QCoro::Task<> sortListInBackground();
-    // Puts in place the list a sort built in the background, with its appended texts,
-    // from the list at `version`; appends and sorts again when the list changed since.
-    void appendSorted(UrlListReordering &sorted, quint64 version);
-    int m_listLoads = 0;
 
 public:
     // --- Batch validation ---
@@ -228,20 +214,23 @@ public:
     void CBOValidateCheckedClick();
     void CBDeleteInvalidURLClick();
     // A validation pass over the captured list is running.
-    bool isValidating() const { return m_validating; }
+    bool isValidating() const;
     // The options page stays disabled while any validation before a save runs (of this
     // window's list or of a browser list).
     void holdOptionsPage(bool hold);
     QLabel *Image1, *Label2, *LabelURLInValidation, *LabelURLLeftToValidate, *LabelURLCount;
     GradientLabel *LabelPleaseWait;
     QProgressBar *PBValid;
+    // Stop the pass: on the progress panel of the validation before saving, and in the
+    // status bar for the ticked-URL validation.
+    QToolButton *cyStopValidation, *cyStopCheckedValidation;
     // A pass ended.
     Q_SIGNAL void validationFinished();
 
 private:
     void connectValidation();
-    void setValidating(bool validating);
-    bool m_validating = false;
+    // Tells in the status bar what a pass removed, and whether it was stopped.
+    void showPassOutcome(int removed, bool stopped);
     int m_optionsHolds = 0;
 
 public:
@@ -339,6 +328,7 @@ private:
 
     Services &m_services;
     UrlProbe m_probe;
+    UrlListDocument *m_document;
     UrlListModel *m_urlList;
 };
 

@@ -2,6 +2,7 @@
 #include "ui/main/Main.h"
 
 #include "core/SortURLList.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "platform/ClipboardWatcher.h"
 #include "ui/history/CaptureHistory.h"
@@ -73,7 +74,7 @@ void TForm1::CheckListBoxURLClickCheck()
 {
     const bool anyTicked = m_urlList->checkedCount() > 0;
     cyDeleteChecked->setEnabled(anyTicked);
-    cyValidateCheckedURL->setEnabled(anyTicked);
+    cyValidateCheckedURL->setEnabled(anyTicked && !UrlListDocument::reportInUse());
     CheckListBoxURLClick();
 }
 
@@ -106,9 +107,8 @@ void TForm1::cyDeleteCheckedClick()
     cyValidateCheckedURL->setEnabled(validateEnabled);
 }
 
-void TForm1::sortCapturedList()
+void TForm1::capturedListSorted()
 {
-    SortURLList(*m_urlList);
     CheckListBoxURL->selectionModel()->clear();
     CheckListBoxURLClickCheck();
 }
@@ -142,9 +142,9 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         // A list file being read would replace the list: the capture lands after it. A
         // long list that may be unsorted (a file loaded as it was) is sorted first, in
         // the background; the text then lands where a sort after its append puts it.
-        co_await listReady();
+        co_await m_document->settled();
         if (self && m_urlList->count() > kSortInPlace)
-            co_await sortListInBackground();
+            co_await m_document->sort();
         if (!self)
             co_return;
         // Lands in its place in the sorted list, as an append and a full sort would put it.

@@ -2,10 +2,11 @@
 // files and the exit button.
 #include "ui/main/Main.h"
 
-#include "core/Background.h"
 #include "core/SortURLList.h"
 #include "core/UrlListFile.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
+#include "ui/report/ValidateURLResult.h"
 #include "platform/AppPaths.h"
 
 #include <QAction>
@@ -44,69 +45,7 @@ bool isDroppableList(const QString &suffix)
     return suffix == u"TXT" || suffix == u"LIST" || suffix == u"HTML" || suffix == u"HTM";
 }
 
-// What a background read of list files gives back to the window.
-struct LoadedList {
-    // Replacing: the file's texts, the new list.
-    QStringList texts;
-    // Replacing: the texts are in the order SortURLList gives, without duplicates.
-    bool sorted = false;
-    // Appending: the list with the texts appended, sorted.
-    UrlListReordering appended;
-    // Some file was read (a drop of only other files reads none).
-    bool anyRead = false;
-    std::optional<ListFileError> error;
-    QString failedPath;
-};
-
 } // namespace
-
-// Holds the list's commands while a file is read and sorted in the background.
-class TForm1::ListLoad {
-public:
-    explicit ListLoad(TForm1 *form) : m_form(form)
-    {
-        if (m_form->m_listLoads++ == 0)
-            m_form->Panel1->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~ListLoad() { end(); }
-    void end()
-    {
-        if (m_ended)
-            return;
-        m_ended = true;
-        QApplication::restoreOverrideCursor();
-        if (m_form && --m_form->m_listLoads == 0) {
-            m_form->Panel1->setEnabled(true);
-            emit m_form->listIdle();
-        }
-    }
-
-private:
-    QPointer<TForm1> m_form;
-    bool m_ended = false;
-};
-
-QCoro::Task<> TForm1::listReady()
-{
-    QPointer<TForm1> self(this);
-    while (self && listBusy())
-        co_await qCoro(this, &TForm1::listIdle);
-}
-
-void TForm1::appendSorted(UrlListReordering &sorted, quint64 version)
-{
-    // The sort was done on a copy: it holds only while the list is as it was then. Its
-    // items keep their identities, and only a swap is left to the GUI thread.
-    if (version == m_listVersion && m_urlList->adopt(sorted)) {
-        m_urlList->setSortedBy(collationName(collationLocale()));
-    } else {
-        m_urlList->append(sorted.appended());
-        SortURLList(*m_urlList);
-    }
-    // A sort leaves no selection.
-    CheckListBoxURL->selectionModel()->clear();
-}
 
 void TForm1::connectListFiles()
 {
@@ -116,10 +55,13 @@ void TForm1::connectListFiles()
     connect(cyLoadList, &QToolButton::clicked, this, [this] { cyLoadListClick(); });
     connect(cyReloadList, &QToolButton::clicked, this, [this] { cyReloadListClick(); });
     connect(cyAdvSpeedButton1, &QToolButton::clicked, this, [this] { cyAdvSpeedButton1Click(); });
-    // Saves compare this to know whether the list changed while they wrote it.
-    connect(m_urlList, &QAbstractItemModel::modelReset, this, [this] { ++m_listVersion; });
-    connect(m_urlList, &QAbstractItemModel::rowsInserted, this, [this] { ++m_listVersion; });
-    connect(m_urlList, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_listVersion; });
+    // The toolbar follows the operations running on the list: while one runs, the
+    // commands that would replace, write or validate it are not offered.
+    connect(m_document, &UrlListDocument::runningChanged, this, [this](int running) {
+        Panel1->setEnabled(running == 0);
+        if (running == 0)
+            emit listIdle();
+    });
     // Nothing can be dropped before the window is first shown, after the start-up.
     setAcceptDrops(true);
     // A file dropped on the last-capture field is a list to load, not text to insert.
@@ -166,88 +108,32 @@ void TForm1::reportListFileError(const FileError &error)
         m_services.dialogs.message(MessageKind::Error, error.text, MessageButtons::OK);
 }
 
-QCoro::Task<> TForm1::URLSaveToHTML(QString fileName, int filterIndex)
+bool TForm1::refuseWhileBusy()
 {
-    HTMLListTitle.clear();
-    HTMLListTitle = htmlListTitle(fileName);
-    if (filterIndex != 2 && filterIndex != 3)
-        co_return;
-    QPointer<TForm1> self(this);
-    // A page of a million URLs takes a while to build: off the GUI thread, from the list
-    // as it is now.
-    QFuture<QStringList> building = runInThread(
-        [urls = m_urlList->texts(), title = HTMLListTitle,
-         variant = filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText,
-         stamp = creationStamp(QDateTime::currentDateTime())] { return htmlListPage(urls, title, variant, stamp); });
-    QStringList page = co_await building;
-    if (self)
-        Memo2 = std::move(page);
+    if (!m_document->isBusy())
+        return false;
+    m_services.dialogs.message(MessageKind::Information, kListBusy, MessageButtons::OK);
+    return true;
 }
 
 QCoro::Task<bool> TForm1::loadListFile(QString path, bool append)
 {
     QPointer<TForm1> self(this);
-    co_await listReady();
+    // Named values only in the awaited calls: temporaries inside a co_await expression
+    // are fragile with the compiler in use.
+    const QStringList paths{path};
+    const auto into = append ? UrlListDocument::Into::Append : UrlListDocument::Into::Replace;
+    const UrlListDocument::ReadOutcome read = co_await m_document->read(paths, into);
     if (!self)
         co_return false;
-    ListLoad load(this);
-    // Appending sorts the list with the file's texts; the list's commands wait meanwhile.
-    const quint64 version = m_listVersion;
-    QFuture<std::shared_ptr<LoadedList>> reading =
-        runInThread([path, append, locale = collationLocale(),
-                     current = append ? UrlListReordering(*m_urlList) : UrlListReordering()]() mutable {
-            auto loaded = std::make_shared<LoadedList>();
-            ListReadResult read = readListFile(path);
-            if (!read.ok()) {
-                loaded->error = read.error;
-                return loaded;
-            }
-            loaded->anyRead = true;
-            if (append) {
-                current.append(read.texts);
-                current.keepInOrder(sortedURLOrder(current.texts(), locale));
-                loaded->appended = std::move(current);
-            } else {
-                loaded->sorted = isSortedURLList(read.texts, locale);
-                loaded->texts = std::move(read.texts);
-            }
-            return loaded;
-        });
-    const std::shared_ptr<LoadedList> loaded = co_await reading;
-    if (!self)
-        co_return false;
-    load.end();
-    if (loaded->error) {
-        reportListFileError(*loaded->error);
+    if (read.error) {
+        reportListFileError(*read.error);
         co_return false;
     }
+    // A sort leaves no selection.
     if (append)
-        appendSorted(loaded->appended, version);
-    else
-        m_urlList->replaceAll(std::move(loaded->texts),
-                              loaded->sorted ? collationName(collationLocale()) : QString());
+        CheckListBoxURL->selectionModel()->clear();
     co_return true;
-}
-
-QCoro::Task<> TForm1::sortListInBackground()
-{
-    QPointer<TForm1> self(this);
-    co_await listReady();
-    if (!self || m_urlList->sortedBy() == collationName(collationLocale()))
-        co_return;
-    ListLoad load(this);
-    const quint64 version = m_listVersion;
-    // Shared, so that awaiting the result does not copy a million items.
-    QFuture<std::shared_ptr<UrlListReordering>> sorting =
-        runInThread([sorted = std::make_shared<UrlListReordering>(*m_urlList), locale = collationLocale()] {
-            sorted->keepInOrder(sortedURLOrder(sorted->texts(), locale));
-            return sorted;
-        });
-    const std::shared_ptr<UrlListReordering> sorted = co_await sorting;
-    if (!self)
-        co_return;
-    load.end();
-    appendSorted(*sorted, version);
 }
 
 QCoro::Task<> TForm1::replaceFromFile(QString path)
@@ -262,20 +148,11 @@ QCoro::Task<> TForm1::replaceFromFile(QString path)
     setListState(QStringLiteral("Open"));
 }
 
-QCoro::Task<std::optional<FileError>> TForm1::writeListInBackground(QString path, QStringList lines)
-{
-    // The file gets the list as it is now; the GUI thread goes on meanwhile.
-    QFuture<std::optional<FileError>> writing =
-        runInThread([path, lines = std::move(lines)] { return writeListFile(path, lines); });
-    co_return co_await writing;
-}
-
 QCoro::Task<bool> TForm1::saveToDefaultList()
 {
     QPointer<TForm1> self(this);
-    const quint64 version = m_listVersion;
-    const QStringList lines = m_urlList->texts();
-    const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);
+    const quint64 version = m_document->version();
+    const std::optional<ListFileError> error = co_await m_document->write(DefaultListFile);
     if (!self)
         co_return false;
     if (error) {
@@ -286,7 +163,7 @@ QCoro::Task<bool> TForm1::saveToDefaultList()
     if (QFileInfo::exists(DefaultListFile)) {
         cyReloadList->setEnabled(true);
         // A change made while the file was written is not in it.
-        if (version == m_listVersion) {
+        if (version == m_document->version()) {
             ListModified = false;
             setListState(QStringLiteral("Save"));
         }
@@ -296,6 +173,8 @@ QCoro::Task<bool> TForm1::saveToDefaultList()
 
 void TForm1::cyNewListClick()
 {
+    if (refuseWhileBusy())
+        return;
     if (ListModified
         && m_services.dialogs.message(MessageKind::Information, kNewListQuestion, MessageButtons::YesNo)
             != Answer::Yes) {
@@ -310,7 +189,11 @@ void TForm1::cyNewListClick()
 
 QCoro::Task<> TForm1::cySaveListClick()
 {
+    if (refuseWhileBusy())
+        co_return;
     QPointer<TForm1> self(this);
+    // Validation and writing are one operation: nothing replaces the list between them.
+    UrlListDocument::Operation saving = m_document->hold();
     if (m_urlList->isEmpty()) {
         const bool exists = QFileInfo::exists(DefaultListFile);
         if (exists && ListModified) {
@@ -342,7 +225,10 @@ QCoro::Task<> TForm1::cySaveListClick()
 
 QCoro::Task<> TForm1::cySaveListAsClick()
 {
+    if (refuseWhileBusy())
+        co_return;
     QPointer<TForm1> self(this);
+    UrlListDocument::Operation saving = m_document->hold();
     co_await SaveURL();
     if (!self || SaveCancelled)
         co_return;
@@ -355,13 +241,14 @@ QCoro::Task<> TForm1::cySaveListAsClick()
     // are fragile with the compiler in use.
     const QString path = choice->path;
     const int filterIndex = choice->filterIndex;
-    if (html) {
-        co_await URLSaveToHTML(path, filterIndex);
-        if (!self)
-            co_return;
-    }
-    const QStringList lines = html ? Memo2 : m_urlList->texts();
-    const std::optional<ListFileError> error = co_await writeListInBackground(path, lines);
+    HTMLListTitle = htmlListTitle(path);
+    const QString title = HTMLListTitle;
+    const HtmlListVariant variant = filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText;
+    std::optional<ListFileError> error;
+    if (html)
+        error = co_await m_document->writeHtml(path, title, variant);
+    else
+        error = co_await m_document->write(path);
     if (!self)
         co_return;
     if (!error && !html && QFileInfo::exists(DefaultListFile))
@@ -372,6 +259,8 @@ QCoro::Task<> TForm1::cySaveListAsClick()
 
 QCoro::Task<> TForm1::cyLoadListClick()
 {
+    if (refuseWhileBusy())
+        co_return;
     QPointer<TForm1> self(this);
     Answer answer = Answer::No;
     if (!m_urlList->isEmpty())
@@ -399,6 +288,8 @@ QCoro::Task<> TForm1::cyLoadListClick()
 
 QCoro::Task<> TForm1::cyReloadListClick()
 {
+    if (refuseWhileBusy())
+        co_return;
     QPointer<TForm1> self(this);
     const auto warnMissing = [this] {
         m_services.dialogs.message(MessageKind::Warning,
@@ -437,49 +328,24 @@ QCoro::Task<> TForm1::cyReloadListClick()
 QCoro::Task<> TForm1::AcceptFiles(QStringList paths)
 {
     QPointer<TForm1> self(this);
-    co_await listReady();
-    if (!self)
-        co_return;
-    ListLoad load(this);
-    const quint64 version = m_listVersion;
     // The files are read, and the list sorted with their texts, off the GUI thread; one
-    // sort after all the files gives the list that a sort after each one would.
-    QFuture<std::shared_ptr<LoadedList>> reading =
-        runInThread([paths, locale = collationLocale(), current = UrlListReordering(*m_urlList)]() mutable {
-            auto loaded = std::make_shared<LoadedList>();
-            for (const QString &path : paths) {
-                const QString suffix = QFileInfo(path).suffix().toUpper();
-                if (!isDroppableList(suffix))
-                    continue;
-                ListReadResult read = readListFile(path);
-                if (!read.ok()) {
-                    // The rest of the drop is not read.
-                    loaded->error = read.error;
-                    loaded->failedPath = path;
-                    break;
-                }
-                // A page of three lines or fewer holds no URL.
-                if (read.texts.size() >= (suffix == u"HTM" ? 4 : 1))
-                    current.append(read.texts);
-                loaded->anyRead = true;
-            }
-            if (loaded->anyRead) {
-                current.keepInOrder(sortedURLOrder(current.texts(), locale));
-                loaded->appended = std::move(current);
-            }
-            return loaded;
-        });
-    const std::shared_ptr<LoadedList> loaded = co_await reading;
+    // sort after all the files gives the list that a sort after each one would. A page
+    // of three lines or fewer holds no URL.
+    const UrlListDocument::LinesNeeded linesNeeded = [](const QString &path) -> qsizetype {
+        const QString suffix = QFileInfo(path).suffix().toUpper();
+        return !isDroppableList(suffix) ? 0 : suffix == u"HTM" ? 4 : 1;
+    };
+    const UrlListDocument::ReadOutcome read =
+        co_await m_document->read(paths, UrlListDocument::Into::Append, linesNeeded);
     if (!self)
         co_return;
-    load.end();
-    if (loaded->anyRead) {
-        appendSorted(loaded->appended, version);
+    if (read.anyRead) {
+        CheckListBoxURL->selectionModel()->clear();
         CheckListBoxURLClickCheck();
     }
-    if (const std::optional<ListFileError> &error = loaded->error) {
+    if (const std::optional<ListFileError> &error = read.error) {
         const QString text = error->osError != 0
-            ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(loaded->failedPath), error->text)
+            ? QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(read.failedPath), error->text)
             : error->text;
         m_services.dialogs.message(MessageKind::Error, text, MessageButtons::OK);
     }
@@ -513,6 +379,8 @@ QCoro::Task<> TForm1::cyAdvSpeedButton1Click()
         showMinimized();
         co_return;
     }
+    if (refuseWhileBusy())
+        co_return;
     if (!ListModified) {
         close();
         co_return;
@@ -530,8 +398,7 @@ QCoro::Task<> TForm1::cyAdvSpeedButton1Click()
         co_return;
     }
     if (answer == Answer::Yes) {
-        const QStringList lines = m_urlList->texts();
-        const std::optional<ListFileError> error = co_await writeListInBackground(DefaultListFile, lines);
+        const std::optional<ListFileError> error = co_await m_document->write(DefaultListFile);
         if (!self)
             co_return;
         if (error) {

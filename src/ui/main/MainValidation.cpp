@@ -2,12 +2,14 @@
 // validation before a save, and the options that steer them.
 #include "ui/main/Main.h"
 
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "core/ValidationPass.h"
 #include "ui/widgets/GradientLabel.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/report/ValidateURLResult.h"
 #include "ui/widgets/Hints.h"
+#include "ui/widgets/PictureButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -75,6 +77,18 @@ void TForm1::connectValidation()
     // it while it shows.
     CheckListBoxURL->setMinimumHeight(1);
 
+    cyStopValidation = makePictureButton(PanelValidate, QStringLiteral("cyStopValidation"), QStringLiteral("stop"),
+                                         kStopValidationHint);
+    grid->addWidget(cyStopValidation, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    cyStopCheckedValidation = makePictureButton(SBMain, QStringLiteral("cyStopCheckedValidation"),
+                                                QStringLiteral("stop"), kStopValidationHint, 20);
+    SBMain->addPermanentWidget(cyStopCheckedValidation);
+    cyStopCheckedValidation->hide();
+    connect(cyStopValidation, &QToolButton::clicked, m_document, &UrlListDocument::stop);
+    connect(cyStopCheckedValidation, &QToolButton::clicked, m_document, &UrlListDocument::stop);
+    // One pass at a time fills the report: elsewhere, this one is not offered meanwhile.
+    connect(&ReportUse::instance(), &ReportUse::changed, this, &TForm1::CheckListBoxURLClickCheck);
+
     connect(cyValidateCheckedURL, &QToolButton::clicked, this, &TForm1::cyValidateCheckedURLClick);
     connect(CBOValidateURL, &QCheckBox::toggled, this, &TForm1::CBOValidateURLClick);
     connect(CBOValidateChecked, &QCheckBox::toggled, this, &TForm1::CBOValidateCheckedClick);
@@ -105,60 +119,44 @@ void TForm1::holdOptionsPage(bool hold)
     TabSheetOptions->setEnabled(m_optionsHolds == 0);
 }
 
-void TForm1::setValidating(bool validating)
+bool TForm1::isValidating() const { return m_document->isValidating(); }
+
+bool TForm1::listBusy() const { return m_document->isBusy(); }
+
+void TForm1::showPassOutcome(int removed, bool stopped)
 {
-    // One pass at a time on the list: the commands that start one wait for its end.
-    m_validating = validating;
-    cySaveList->setEnabled(!validating);
-    cySaveListAs->setEnabled(!validating);
-    if (!validating)
-        emit validationFinished();
+    const QString text = passOutcomeText(removed, stopped);
+    if (!text.isEmpty())
+        SBMain->setPanelText(kProgressPanel, text);
 }
 
 QCoro::Task<> TForm1::cyValidateCheckedURLClick()
 {
-    if (m_validating)
+    if (refuseWhileBusy())
         co_return;
-    if (!m_probe.IsInternetConnected()) {
-        m_services.dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
-        co_return;
-    }
     QPointer<TForm1> self(this);
-    Panel1->setEnabled(false);
-    setValidating(true);
-    if (Form2)
-        Form2->clearReport();
+    QPointer<TForm2> report(Form2);
     // The option as it was when the pass began decides, for every URL and for the report.
     const bool deleteInvalid = CBDeleteInvalidURL->isChecked();
-    ValidationPass pass(m_probe, *m_urlList, ValidationPass::Items::Ticked,
-                        deleteInvalid ? ValidationPass::Rejected::Delete : ValidationPass::Rejected::Keep);
-    const int total = pass.count();
-    connect(&pass, &ValidationPass::probing, this, [this, total](int k) {
-        SBMain->setPanelText(kProgressPanel, QStringLiteral("Validating URL %1 of %2").arg(k + 1).arg(total));
-    });
-    connect(&pass, &ValidationPass::judged, this, [this](int, const QString &text, bool accepted) {
-        if (Form2)
-            Form2->addResult(text, accepted);
-    });
-    co_await pass.run();
-    if (!self)
+    const std::function<void(const QString &)> progress = [this](const QString &text) {
+        SBMain->setPanelText(kProgressPanel, text);
+    };
+    const std::optional<UrlListDocument::PassOutcome> outcome =
+        co_await validateTickedURLs(m_services.dialogs, *m_document, report, deleteInvalid, progress,
+                                    cyStopCheckedValidation);
+    if (!self || !outcome)
         co_return;
     SBMain->setPanelText(kProgressPanel, QString());
-    Panel1->setEnabled(true);
+    showPassOutcome(outcome->removed, outcome->stopped);
     CheckListBoxURLClickCheck();
-    setValidating(false);
-    if (!deleteInvalid && Form2)
-        Form2->showReport(TForm2::SyncToCapturedList);
+    emit validationFinished();
+    if (!deleteInvalid && report)
+        report->showReport(TForm2::SyncToCapturedList);
 }
 
 QCoro::Task<> TForm1::SaveURL()
 {
     SaveCancelled = false;
-    // A pass already running on the list: this save waits for nothing and writes nothing.
-    if (m_validating) {
-        SaveCancelled = true;
-        co_return;
-    }
     const bool allURLs = CBOValidateURL->isChecked();
     if (!allURLs && !CBOValidateChecked->isChecked())
         co_return;
@@ -171,46 +169,49 @@ QCoro::Task<> TForm1::SaveURL()
     LabelPleaseWait->start();
     LabelURLCount->setText(QStringLiteral("0"));
     LabelURLInValidation->clear();
-    ValidationPass pass(m_probe, *m_urlList, allURLs ? ValidationPass::Items::All : ValidationPass::Items::Ticked,
-                        ValidationPass::Rejected::Delete);
-    const int total = pass.count();
-    if (total == 0) {
-        PanelValidate->hide();
-        LabelPleaseWait->stop();
+    QPointer<TForm1> self(this);
+    // Runs before the first probe, while the pass knows how many items it takes.
+    const std::function<void(ValidationPass &)> follow = [this, allURLs](ValidationPass &pass) {
+        const int total = pass.count();
+        if (total == 0)
+            return;
+        PBValid->setMaximum(total);
+        PBValid->setValue(1);
+        holdOptionsPage(true);
+        if (allURLs) {
+            LabelURLCount->show();
+            LabelURLLeftToValidate->setText(QStringLiteral("URL left to validate:"));
+        } else {
+            LabelURLLeftToValidate->setText(QStringLiteral("Validating checked URL."));
+            LabelURLCount->hide();
+        }
+        connect(&pass, &ValidationPass::probing, this, [this, total, allURLs](int k, const QString &text) {
+            // While a URL is probed: how many come after it.
+            if (allURLs)
+                LabelURLCount->setText(QString::number(total - 1 - k));
+            LabelURLInValidation->setText(text);
+        });
+        connect(&pass, &ValidationPass::judged, this,
+                [this] { PBValid->setValue(std::min(PBValid->value() + 1, PBValid->maximum())); });
+    };
+    const UrlListDocument::PassOutcome outcome = co_await m_document->validate(
+        allURLs ? ValidationPass::Items::All : ValidationPass::Items::Ticked, ValidationPass::Rejected::Delete, follow);
+    if (!self)
+        co_return;
+    PanelValidate->hide();
+    LabelPleaseWait->stop();
+    if (outcome.count == 0) {
         m_services.dialogs.message(MessageKind::Information, kNoTickedURLToValidate, MessageButtons::OK);
         SaveCancelled = true;
         co_return;
     }
-    QPointer<TForm1> self(this);
-    PBValid->setMaximum(total);
-    PBValid->setValue(1);
-    holdOptionsPage(true);
-    setValidating(true);
-    if (allURLs) {
-        LabelURLCount->show();
-        LabelURLLeftToValidate->setText(QStringLiteral("URL left to validate:"));
-    } else {
-        LabelURLLeftToValidate->setText(QStringLiteral("Validating checked URL."));
-        LabelURLCount->hide();
-    }
-    connect(&pass, &ValidationPass::probing, this, [this, total, allURLs](int k, const QString &text) {
-        // While a URL is probed: how many come after it.
-        if (allURLs)
-            LabelURLCount->setText(QString::number(total - 1 - k));
-        LabelURLInValidation->setText(text);
-    });
-    connect(&pass, &ValidationPass::judged, this,
-            [this] { PBValid->setValue(std::min(PBValid->value() + 1, PBValid->maximum())); });
-    co_await pass.run();
-    if (!self)
-        co_return;
-    // Read by the caller right after this pass, whatever a refused save set meanwhile.
-    SaveCancelled = false;
     holdOptionsPage(false);
-    PanelValidate->hide();
-    LabelPleaseWait->stop();
+    showPassOutcome(outcome.removed, outcome.stopped);
+    // A stopped pass leaves the list partly validated: it is not written as if it were
+    // validated, and stays unsaved.
+    SaveCancelled = outcome.stopped;
     CheckListBoxURLClickCheck();
-    setValidating(false);
+    emit validationFinished();
 }
 
 } // namespace quorvane

@@ -1,8 +1,10 @@
 #include "ui/report/ValidateURLResult.h"
 
 #include "core/SortURLList.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
 #include "core/UrlProbe.h"
+#include "core/ValidationPass.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "ui/widgets/Hints.h"
@@ -237,9 +239,13 @@ void TForm2::buildLists()
     // This hint has no bar: it shows as a tooltip too.
     cyEditURL = makePictureButton(GroupBoxInvalid, QStringLiteral("cyEditURL"), QStringLiteral("reprobe"),
                                   QStringLiteral("Validate URL. Result is send to the Valid URL list if the URL of validation is successful"));
+    cyStopReprobe = makePictureButton(GroupBoxInvalid, QStringLiteral("cyStopReprobe"), QStringLiteral("stop"),
+                                      QStringLiteral("|Stop the validation of the edited URL"));
+    cyStopReprobe->hide();
     auto *edit = new QHBoxLayout;
     edit->addWidget(EditURL, 1);
     edit->addWidget(cyEditURL);
+    edit->addWidget(cyStopReprobe);
     auto *invalid = new QVBoxLayout(GroupBoxInvalid);
     invalid->setContentsMargins(4, 4, 4, 4);
     invalid->addWidget(CLBInvalid, 1);
@@ -277,6 +283,19 @@ void TForm2::connectControls()
     // The double-click option of the main window says what a double click here does.
     connect(&m_main, &TForm1::validListHintChanged, this, [this](const QString &hint) { setHint(CLBValid, hint); });
     connect(m_invalid, &QAbstractItemModel::dataChanged, this, onTicks(&TForm2::CLBInvalidClickCheck));
+    connect(RGSyncButtons, &QButtonGroup::idToggled, this, &TForm2::followSyncTarget);
+    connect(&m_main.document(), &UrlListDocument::runningChanged, this, &TForm2::followSyncTarget);
+}
+
+void TForm2::followSyncTarget()
+{
+    // The browser window is made after this one.
+    if (!m_followsBrowserList && m_main.FormNav) {
+        m_followsBrowserList = true;
+        connect(&m_main.FormNav->document(), &UrlListDocument::runningChanged, this, &TForm2::followSyncTarget);
+    }
+    const UrlListDocument *target = syncDocument(RGSyncButtons->checkedId());
+    Panel5->setEnabled(!target || !target->isBusy());
 }
 
 void TForm2::FormCreate()
@@ -325,6 +344,7 @@ void TForm2::addResult(const QString &url, bool valid) { (valid ? m_valid : m_in
 void TForm2::showReport(SyncTarget target)
 {
     RGSyncButtons->button(target)->setChecked(true);
+    followSyncTarget();
     // The lists were refilled: their scrolling and the append button follow them, also
     // when the window is open already and gets no resize.
     HorScrollBar();
@@ -336,89 +356,120 @@ void TForm2::showReport(SyncTarget target)
     activateWindow();
 }
 
+QCoro::Task<std::optional<UrlListDocument::PassOutcome>>
+validateTickedURLs(Dialogs &dialogs, UrlListDocument &document, TForm2 *report, bool deleteInvalid,
+                   std::function<void(const QString &)> progress, QWidget *stopButton)
+{
+    if (UrlListDocument::reportInUse()) {
+        dialogs.message(MessageKind::Information, kValidationRunning, MessageButtons::OK);
+        co_return std::nullopt;
+    }
+    if (!document.probe().IsInternetConnected()) {
+        dialogs.message(MessageKind::Information, kCannotValidateOffline, MessageButtons::Abort);
+        co_return std::nullopt;
+    }
+    QPointer<UrlListDocument> held(&document);
+    QPointer<TForm2> window(report);
+    QPointer<QWidget> stop(stopButton);
+    document.takeReport();
+    if (window)
+        window->clearReport();
+    const std::function<void(ValidationPass &)> follow = [progress, window](ValidationPass &pass) {
+        const int total = pass.count();
+        QObject::connect(&pass, &ValidationPass::probing, &pass, [progress, total](int k) {
+            progress(QStringLiteral("Validating URL %1 of %2").arg(k + 1).arg(total));
+        });
+        QObject::connect(&pass, &ValidationPass::judged, &pass, [window](int, const QString &text, bool accepted) {
+            if (window)
+                window->addResult(text, accepted);
+        });
+    };
+    if (stop)
+        stop->show();
+    const UrlListDocument::PassOutcome outcome = co_await document.validate(
+        ValidationPass::Items::Ticked, deleteInvalid ? ValidationPass::Rejected::Delete : ValidationPass::Rejected::Keep,
+        follow);
+    if (stop)
+        stop->hide();
+    if (held)
+        held->releaseReport();
+    co_return outcome;
+}
+
 // --- Sync commands ---
 
-UrlListModel *TForm2::syncList(int target) const
+UrlListDocument *TForm2::syncDocument(int target) const
 {
     if (target == SyncToCapturedList)
-        return &m_main.urlList();
+        return &m_main.document();
     // The first browser window; those that pages open are never a target.
     if (target == SyncToBrowserList && m_main.FormNav)
-        return &m_main.FormNav->urlList();
+        return &m_main.FormNav->document();
     return nullptr;
 }
 
 void TForm2::syncedInto(int target)
 {
     if (target == SyncToCapturedList) {
-        m_main.sortCapturedList();
+        m_main.capturedListSorted();
         m_main.ListModified = true;
         m_main.setListState(QStringLiteral("Modified"));
     } else if (target == SyncToBrowserList) {
-        SortURLList(m_main.FormNav->urlList());
         m_main.FormNav->refreshListState();
     }
 }
 
-void TForm2::syncMessage(int target, const QString &toCapturedList, const QString &toBrowserList)
-{
-    m_services.dialogs.message(MessageKind::Information,
-                               target == SyncToCapturedList ? toCapturedList : toBrowserList, MessageButtons::OK);
-}
-
-void TForm2::cySyncURLListClick()
+QCoro::Task<> TForm2::sync(QStringList texts, bool replace, bool change, QString toCapturedList,
+                           QString toBrowserList)
 {
     const int target = RGSyncButtons->checkedId();
-    UrlListModel *list = syncList(target);
-    if (!list)
-        return;
-    list->replaceAll(m_valid->texts());
-    syncedInto(target);
-    syncMessage(target, QStringLiteral("URL captured list is overwritten with the content of the valid URL list"),
+    QPointer<UrlListDocument> document(syncDocument(target));
+    if (!document)
+        co_return;
+    if (document->isBusy()) {
+        m_services.dialogs.message(MessageKind::Information, kListBusy, MessageButtons::OK);
+        co_return;
+    }
+    QPointer<TForm2> self(this);
+    if (change) {
+        // One sort after all the URLs gives the list a sort after each one would.
+        const auto into = replace ? UrlListDocument::Into::Replace : UrlListDocument::Into::Append;
+        co_await document->put(texts, into);
+        if (!self || !document)
+            co_return;
+        syncedInto(target);
+    }
+    m_services.dialogs.message(MessageKind::Information, target == SyncToCapturedList ? toCapturedList : toBrowserList,
+                               MessageButtons::OK);
+}
+
+QCoro::Task<> TForm2::cySyncURLListClick()
+{
+    return sync(m_valid->texts(), true, true,
+                QStringLiteral("URL captured list is overwritten with the content of the valid URL list"),
                 QStringLiteral("URL browser list is overwritten with the content of the valid URL list"));
 }
 
-void TForm2::cySyncCheckedURLListClick()
+QCoro::Task<> TForm2::cySyncCheckedURLListClick()
 {
-    const int target = RGSyncButtons->checkedId();
-    UrlListModel *list = syncList(target);
-    if (!list)
-        return;
-    if (!m_valid->isEmpty()) {
-        list->replaceAll(tickedTexts(*m_valid));
-        syncedInto(target);
-    }
-    syncMessage(target, QStringLiteral("URL captured list is overwritten with ticked item of the valid URL list"),
+    // With an empty valid list the target is left alone.
+    return sync(tickedTexts(*m_valid), true, !m_valid->isEmpty(),
+                QStringLiteral("URL captured list is overwritten with ticked item of the valid URL list"),
                 QStringLiteral("URL browser list is overwritten with ticked item of the valid URL list"));
 }
 
-void TForm2::cySyncURLListAppendClick()
+QCoro::Task<> TForm2::cySyncURLListAppendClick()
 {
-    const int target = RGSyncButtons->checkedId();
-    UrlListModel *list = syncList(target);
-    if (!list)
-        return;
-    // One sort after all the URLs gives the list a sort after each one would.
-    if (!m_valid->isEmpty()) {
-        list->append(m_valid->texts());
-        syncedInto(target);
-    }
-    syncMessage(target, QStringLiteral("Content of the valid URL list appended to the URL list"),
+    return sync(m_valid->texts(), false, !m_valid->isEmpty(),
+                QStringLiteral("Content of the valid URL list appended to the URL list"),
                 QStringLiteral("Content of the valid URL list appended to the URL browser list"));
 }
 
-void TForm2::cySyncURLListAppendCheckedClick()
+QCoro::Task<> TForm2::cySyncURLListAppendCheckedClick()
 {
-    const int target = RGSyncButtons->checkedId();
-    UrlListModel *list = syncList(target);
-    if (!list)
-        return;
     const QStringList ticked = tickedTexts(*m_valid);
-    if (!ticked.isEmpty()) {
-        list->append(ticked);
-        syncedInto(target);
-    }
-    syncMessage(target, QStringLiteral("Ticked item of the valid URL list appended to the URL list"),
+    return sync(ticked, false, !ticked.isEmpty(),
+                QStringLiteral("Ticked item of the valid URL list appended to the URL list"),
                 QStringLiteral("Ticked item of the valid URL list appended to the URL browser list"));
 }
 
@@ -522,17 +573,31 @@ void TForm2::EditURLChange() { cyEditURL->setEnabled(!EditURL->text().isEmpty())
 
 QCoro::Task<> TForm2::cyEditURLClick()
 {
+    // A pass filling the lists would take this result among its own.
+    if (UrlListDocument::reportInUse()) {
+        m_services.dialogs.message(MessageKind::Information, kValidationRunning, MessageButtons::OK);
+        co_return;
+    }
     QPointer<TForm2> self(this);
     const QString text = EditURL->text();
-    const ProbeResult result = co_await m_main.probe().CheckURL(text);
+    // A probe that Stop can end: a server that never answers holds it for the whole
+    // time limit otherwise.
+    BulkProbe probe(m_main.probe(), {text});
+    std::optional<bool> accepted;
+    connect(&probe, &BulkProbe::result, this, [&accepted](int, bool valid) { accepted = valid; });
+    connect(cyStopReprobe, &QToolButton::clicked, &probe, &BulkProbe::stop);
+    cyStopReprobe->show();
+    co_await probe.run();
     if (!self)
         co_return;
-    if (result.accepted) {
+    cyStopReprobe->hide();
+    // Stopped: the URL is not judged either way.
+    if (accepted == true) {
         // The form the probe judged, "http://" added where it was missing.
-        m_valid->append(result.LastCheckedURL);
+        m_valid->append(NormaliseURL(text));
         SortURLList(*m_valid);
         HorScrollBar();
-    } else {
+    } else if (accepted == false) {
         m_services.dialogs.message(MessageKind::Warning, text + QStringLiteral(" is invalid."), MessageButtons::OK);
     }
     const bool selected = hasSelection(CLBValid);

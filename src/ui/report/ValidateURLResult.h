@@ -2,7 +2,10 @@
 
 #include "platform/Services.h"
 
+#include "core/UrlListDocument.h"
+
 #include <QCoroTask>
+#include <QStringList>
 #include <QWidget>
 
 class QButtonGroup;
@@ -21,10 +24,43 @@ inline const QString kSaveUnvalidatedQuestion = QStringLiteral(
     "Validation of URL list can be done later. Do you still want to save this this list?");
 inline const QString kNoTickedURLToValidate =
     QStringLiteral("No ticked URL to validate and save. (Options: Validate checked URL only).");
+// A command that would replace, save or validate a list while another operation runs on it.
+inline const QString kListBusy = QStringLiteral(
+    "The URL list is busy: a file is being read or saved, or the list is being validated. "
+    "Try again when it has finished.");
+// The report shows one pass at a time.
+inline const QString kValidationRunning = QStringLiteral(
+    "A validation of URL is already running and fills the validation report. "
+    "Stop it or wait until it has finished, then try again.");
+inline const QString kStopValidationHint =
+    QStringLiteral("|Stop the validation. The results so far are kept; the URL not validated yet stay in the list.");
 
+// The status line after a pass: how many invalid URL it removed, and whether it was
+// stopped; empty when there is nothing to tell.
+inline QString passOutcomeText(int removed, bool stopped)
+{
+    QStringList parts;
+    if (stopped)
+        parts.append(QStringLiteral("Validation stopped."));
+    if (removed > 0)
+        parts.append(QStringLiteral("Invalid URL removed: %1").arg(removed));
+    return parts.join(QLatin1Char(' '));
+}
+
+class Dialogs;
 class TForm1;
+class TForm2;
 class UrlListModel;
 class WidestTextDelegate;
+
+// The ticked-URL validation of a list, as the main and browser windows run it. Refused,
+// with its message, while another pass fills the report or when offline (nothing then).
+// Otherwise the report is emptied, the ticked items are probed with the progress told
+// as "Validating URL k of N", the results go to the report, and `stopButton` shows
+// while the pass runs.
+QCoro::Task<std::optional<UrlListDocument::PassOutcome>>
+validateTickedURLs(Dialogs &dialogs, UrlListDocument &document, TForm2 *report, bool deleteInvalid,
+                   std::function<void(const QString &)> progress, QWidget *stopButton);
 
 // The validation report: the URLs a pass found valid and invalid, to be edited,
 // re-probed and written back into the captured list or the browser list.
@@ -57,10 +93,10 @@ public:
     void CLBValidDblClick();
     void CLBInvalidClick();
     void CLBInvalidClickCheck();
-    void cySyncURLListClick();
-    void cySyncCheckedURLListClick();
-    void cySyncURLListAppendClick();
-    void cySyncURLListAppendCheckedClick();
+    QCoro::Task<> cySyncURLListClick();
+    QCoro::Task<> cySyncCheckedURLListClick();
+    QCoro::Task<> cySyncURLListAppendClick();
+    QCoro::Task<> cySyncURLListAppendCheckedClick();
     void cyDeleteValidCheckedClick();
     void cyDeleteInvalidCheckedClick();
     void cyReturnInvalidClick();
@@ -84,6 +120,8 @@ public:
     QToolButton *cySyncURLList, *cySyncURLListAppend, *cySyncCheckedURLList, *cySyncURLListAppendChecked;
     QLineEdit *EditURL;
     QToolButton *cyEditURL;
+    // Stops the re-probe; shown while it runs.
+    QToolButton *cyStopReprobe;
     QLabel *HintPanel;
 
 signals:
@@ -99,10 +137,17 @@ private:
     void buildLists();
     void connectControls();
     // The list of the target window, or none.
-    UrlListModel *syncList(int target) const;
-    // After the target changed: sorted, and its window told.
+    UrlListDocument *syncDocument(int target) const;
+    // Puts `texts` into the target list (sorted, no duplicates) when `change` says so,
+    // then tells which of the two messages fits the target. Refused while the target
+    // list is busy.
+    QCoro::Task<> sync(QStringList texts, bool replace, bool change, QString toCapturedList,
+                       QString toBrowserList);
+    // After the target changed: its window told.
     void syncedInto(int target);
-    void syncMessage(int target, const QString &toCapturedList, const QString &toBrowserList);
+    // The sync buttons are offered only while the target list has no operation running.
+    void followSyncTarget();
+    bool m_followsBrowserList = false;
 
     Services &m_services;
     TForm1 &m_main;
