@@ -13,6 +13,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/WidestText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,12 +61,11 @@ const QString kDefaultFileKept =
 int widestText(const HistoryModel &history, int column, const QFontMetrics &metrics)
 {
     constexpr int kSample = 500;
-    constexpr int kMeasured = 1000;
     const int n = history.count();
     int widest = 0;
     auto measure = [&](int row) {
         const QString &text = history.cell(row, column);
-        widest = std::max(widest, metrics.horizontalAdvance(text.left(kMeasured)));
+        widest = std::max(widest, textWidth(metrics, text));
     };
     for (int row = 0; row < std::min(n, kSample); ++row)
         measure(row);

@@ -56,9 +56,9 @@ const QString kCapturedHistory = QStringLiteral("Captured History");
 const QString kSaveHistoryOnExit = QStringLiteral("Save on exiting the software");
 const QString kLoadHistoryAtStart = QStringLiteral("Load at startup");
 
-// The integrated browser window's design size, centred on the desktop.
-constexpr int kBrowserWidth = 784;
-constexpr int kBrowserHeight = 555;
+// The integrated browser window's design size, its frame included, centred on the desktop.
+constexpr int kBrowserWidth = 800;
+constexpr int kBrowserHeight = 594;
 
 QRect browserDesignBounds()
 {
@@ -167,7 +167,7 @@ bool TForm1::writePreferences()
     // The integrated browser holds what it read from this file, the table's defaults where
     // it has nothing; until it exists, that is written. Of the browser windows, the first
     // one's placement is kept.
-    const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->size()) : browserDesignBounds();
+    const QRect browser = FormNav ? QRect(FormNav->pos(), FormNav->outerSize()) : browserDesignBounds();
     auto browserValue = [&](const QString &key, int value) {
         return FormNav ? value : ini.readInt(kBrowserPlacement, key, value);
     };
