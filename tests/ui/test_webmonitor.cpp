@@ -3,12 +3,14 @@
 
 #include "core/HistoryModel.h"
 #include "core/PreferencesFile.h"
+#include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 #include "core/WebAddress.h"
 #include "platform/BrowserEngine.h"
 #include "ui/history/CaptureHistory.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/WidestText.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"
@@ -19,6 +21,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -559,6 +562,67 @@ private slots:
         QVERIFY(b.fake().launcher.opened.isEmpty());
     }
 
+    // A harvested script, file or word item is not run or loaded in the shown site.
+    void aListItemThatIsNoWebAddressIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("script") << "javascript:document.body.innerHTML=''";
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("ftp") << "ftp://example.com/x";
+        QTest::newRow("words") << "plain words";
+    }
+    void aListItemThatIsNoWebAddressIsNotOpened()
+    {
+        QFETCH(QString, item);
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url("/links")));
+        QSignalSpy started(b.nav.engine(), &BrowserEngine::beforeNavigate);
+        b.nav.urlList().append(item);
+        b.nav.CheckListBoxURL->setCurrentIndex(b.nav.urlList().index(0));
+        b.nav.CheckListBoxURLDblClick();
+        QCOMPARE(b.fake().dialogs.texts(), QStringList{item + " is not a web address and cannot be opened."});
+        QCOMPARE(b.nav.Edit1->text(), url("/links"));
+        QVERIFY(started.isEmpty());
+        QVERIFY(b.fake().launcher.opened.isEmpty());
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.nav.urlList().count(), 7);
+    }
+
+    // Pages of many links and of very long links: every link reaches the list and the
+    // history, and a long text widens the list's scrolling by its measured part only.
+    void longAndManyLinksAreAllTaken_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("length");
+        QTest::newRow("100,000 links") << 100'000 << 0;
+        QTest::newRow("links of 1 MB") << 4 << (1 << 20);
+    }
+    void longAndManyLinksAreAllTaken()
+    {
+        QFETCH(int, links);
+        QFETCH(int, length);
+        const QByteArray path = "/many-" + QByteArray::number(links);
+        QByteArray page = "<html><body>";
+        QStringList expected;
+        for (int i = 0; i < links; ++i) {
+            const QByteArray href = "/l/" + QByteArray::number(i % (links / 2 + 1)) + QByteArray(length, 'w');
+            page += "<a href='" + href + "'>l</a>\n";
+            expected.append(url(href.constData()));
+        }
+        m_server.answer(path, HttpTestServer::html(page + "</body></html>"));
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url(path)));
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.history().count() - 2, links);
+        QCOMPARE(b.list(), sortedURLTexts(expected));
+        QCOMPARE(b.nav.SBMain->panelText(1), QString::number(b.list().size()));
+        const QFontMetrics metrics(b.nav.CheckListBoxURL->font());
+        QVERIFY(b.nav.horizontalExtent() > 25);
+        QVERIFY(b.nav.horizontalExtent() <= metrics.horizontalAdvance(QString(kMeasuredLength + 1, u'w')) + 25);
+    }
+
     void listCommands()
     {
         Browser b;
@@ -596,6 +660,9 @@ private slots:
         // Clearing asks nothing, even with ticked items.
         b.nav.cyCheckAll->click();
         QVERIFY(b.nav.cyDelete->isEnabled());
+        // The menu's hint reaches the window's hint panel.
+        b.nav.Clearlist1->hover();
+        QCOMPARE(b.nav.HintPanel->text(), QStringLiteral("Delete the content of the list without prompt message"));
         b.nav.Clearlist1->trigger();
         QVERIFY(b.list().isEmpty());
         QVERIFY(!b.nav.cyDelete->isEnabled());
@@ -632,12 +699,14 @@ private slots:
             PreferencesFile ini(b.fake().paths.preferencesFile());
             ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Top"), 3);
             ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Left"), 4);
-            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 790);
-            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 570);
+            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 900);
+            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 700);
             QVERIFY(ini.save());
         }
+        // Width and Height are the outer size: the window's frame is inside them.
         TFormNav nav(b.fake().services, b.windows.form);
-        QCOMPARE(nav.size(), QSize(790, 570));
+        QCOMPARE(nav.size(), QSize(884, 661));
+        QCOMPARE(nav.outerSize(), QSize(900, 700));
         QCOMPARE(nav.pos(), QPoint(4, 3));
         nav.show();
         // The first showing centres the window; only the size is kept.
@@ -650,8 +719,8 @@ private slots:
         b.windows.form.cySaveOptionsClick();
         PreferencesFile saved(b.fake().paths.preferencesFile());
         saved.load();
-        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 0), 800);
-        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 0), 600);
+        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 0), 816);
+        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 0), 639);
         QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Left"), -1), nav.pos().x());
     }
 };

@@ -562,7 +562,8 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
         std::shared_ptr<UrlListReordering> sorted = co_await *sorting;
         bool adopted = self && m_urlList->adopt(*sorted);
         for (int attempt = 0; self && !adopted && attempt < 2; ++attempt) {
-            sorted = co_await sortedCopy();
+            QFuture<std::shared_ptr<UrlListReordering>> again = sortedCopy();
+            sorted = co_await again;
             adopted = self && m_urlList->adopt(*sorted);
         }
         if (!self)
@@ -662,6 +663,29 @@ void TFormNav::Sortedlist1Click()
     keepSortedOrder();
 }
 
+namespace {
+
+// The one sort of the lists, with its keys built on a worker; the order only, so that
+// duplicates and tick marks stay. Empty when the order is right already.
+QFuture<std::vector<qsizetype>> collatedRows(QStringList texts)
+{
+    return runInThread([texts = std::move(texts), locale = collationLocale()] {
+        const std::vector<CollatedEntry> entries =
+            collatedOrder(texts.size(), [&texts](qsizetype i) { return texts[i]; }, locale);
+        std::vector<qsizetype> rows;
+        rows.reserve(entries.size());
+        for (const CollatedEntry &entry : entries)
+            rows.push_back(entry.index);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] != qsizetype(i))
+                return rows;
+        }
+        return std::vector<qsizetype>{};
+    });
+}
+
+} // namespace
+
 void TFormNav::sortWhenSortedMode()
 {
     // Once the change that called this is over; the list's own reorder is no change.
@@ -685,22 +709,8 @@ QCoro::Task<> TFormNav::keepSortedOrder()
         ids.reserve(size_t(m_urlList->count()));
         for (int row = 0; row < m_urlList->count(); ++row)
             ids.push_back(m_urlList->idAt(row));
-        // The one sort of the lists, with its keys built on a worker; the order only, so
-        // duplicates and tick marks stay. Empty when the order is right already.
-        const std::vector<qsizetype> order =
-            co_await runInThread([texts = m_urlList->texts(), locale = collationLocale()] {
-                const std::vector<CollatedEntry> entries =
-                    collatedOrder(texts.size(), [&texts](qsizetype i) { return texts[i]; }, locale);
-                std::vector<qsizetype> rows;
-                rows.reserve(entries.size());
-                for (const CollatedEntry &entry : entries)
-                    rows.push_back(entry.index);
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    if (rows[i] != qsizetype(i))
-                        return rows;
-                }
-                return std::vector<qsizetype>{};
-            });
+        QFuture<std::vector<qsizetype>> sorting = collatedRows(m_urlList->texts());
+        const std::vector<qsizetype> order = co_await sorting;
         if (!self)
             co_return;
         if (!m_sorted)
