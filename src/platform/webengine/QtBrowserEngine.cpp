@@ -230,7 +230,10 @@ void QtBrowserEngine::loadingChanged(const QWebEngineLoadingInfo &info)
         emit navigateError(address);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        emit navigateInterrupted(address);
+        // A navigation refused at its start (a mail link, another program's scheme) has
+        // had its end already.
+        if (shownByEngine(info.url().scheme().toLower()))
+            emit navigateInterrupted(address);
         break;
     }
 }
