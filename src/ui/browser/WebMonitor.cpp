@@ -3,6 +3,7 @@
 #include "core/Background.h"
 #include "core/CaptureOrigin.h"
 #include "core/CollatedOrder.h"
+#include "core/MainPreferences.h"
 #include "core/PreferencesFile.h"
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 #include "ui/widgets/WidestText.h"
 
 #include <QAction>
@@ -24,7 +26,6 @@
 #include <QCoroTimer>
 #include <QEvent>
 #include <QFuture>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
-#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -44,7 +44,6 @@ namespace quorvane {
 
 namespace {
 
-const QString kPlacement = QStringLiteral("WB Placement");
 // Links recorded in the history per turn of the event loop during a harvest, and the most
 // text they may hold together: a page of long links costs no longer turns than others.
 constexpr int kRecordBatch = 500;
@@ -309,15 +308,12 @@ void TFormNav::LoadINIFile()
 {
     PreferencesFile ini(m_services.paths.preferencesFile());
     ini.load();
-    // Each value applies as soon as it is read; an absurd size is cut to what a screen
-    // can hold.
-    move(x(), ini.readInt(kPlacement, QStringLiteral("Top"), y()));
-    move(ini.readInt(kPlacement, QStringLiteral("Left"), x()), y());
-    // Width and Height are the outer size.
-    resize(std::min(ini.readInt(kPlacement, QStringLiteral("Width"), outerSize().width()), 16384) - kDesignFrame.width(),
-           height());
-    resize(width(),
-           std::min(ini.readInt(kPlacement, QStringLiteral("Height"), outerSize().height()), 16384) - kDesignFrame.height());
+    // A missing key leaves its value as it is; an absurd size is cut to what a screen can
+    // hold. Width and Height are the outer size.
+    const QSize outer = outerSize();
+    const WindowPlacement stored = MainPreferences::readBrowserPlacement(ini, {y(), x(), outer.width(), outer.height()});
+    move(stored.left, stored.top);
+    resize(std::min(stored.width, 16384) - kDesignFrame.width(), std::min(stored.height, 16384) - kDesignFrame.height());
     Edit1->setText(QStringLiteral("about:blank"));
 }
 
@@ -342,20 +338,9 @@ void TFormNav::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownBefore) {
         m_shownBefore = true;
-        centreOnDesktop();
+        centreOnDesktop(*this);
     }
     ensureEngine();
-}
-
-void TFormNav::centreOnDesktop()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    move(std::max(desktop.x(), desktop.x() + (desktop.width() - frame.width()) / 2),
-         std::max(desktop.y(), desktop.y() + (desktop.height() - frame.height()) / 2));
 }
 
 bool TFormNav::ensureEngine()

@@ -145,7 +145,6 @@ private:
     // Makes the web engine if it is not there yet; false, said in the status, when it
     // cannot be started.
     bool ensureEngine();
-    void centreOnDesktop();
     void copyValidateHint();
     // While the sorted mode is on: the items in collation order, duplicates and ticks kept.
     QCoro::Task<> keepSortedOrder();
