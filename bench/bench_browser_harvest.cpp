@@ -1,5 +1,6 @@
 // The integrated browser's harvest of a large local page, with the real web engine: the
 // time from the command to the sorted list, and the longest the event loop stood still.
+// Pages: 10,000 and 100,000 short links, and 50 links of 1 MB each.
 #include "core/HistoryModel.h"
 #include "core/HistoryRecorder.h"
 #include "core/UrlListModel.h"
@@ -18,20 +19,18 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 using namespace quorvane;
 using namespace quorvane::test;
 
 namespace {
 
-constexpr int kLinks = 10'000;
-
-QByteArray bigPage()
+// `links` distinct links, each `length` characters longer than a short one.
+QByteArray bigPage(int links, int length)
 {
+    const QByteArray tail(length, 'w');
     QByteArray page = "<html><body>";
-    for (int i = 0; i < kLinks; ++i)
-        page += "<a href='http://host" + QByteArray::number(i % 500) + ".example/page/" + QByteArray::number(i)
+    for (int i = 0; i < links; ++i)
+        page += "<a href='http://host" + QByteArray::number(i % 500) + ".example/page/" + QByteArray::number(i) + tail
             + "'>link</a>\n";
     return page + "</body></html>";
 }
@@ -55,8 +54,9 @@ bool runUntil(const std::function<bool()> &done)
 
 void BM_HarvestPage(benchmark::State &state)
 {
+    const int links = int(state.range(0));
     HttpTestServer server;
-    server.answer("/big", HttpTestServer::html(bigPage()));
+    server.answer("/big", HttpTestServer::html(bigPage(links, int(state.range(1)))));
     MainWindows windows;
     windows.history.recorder().setLookup(answerAtOnce);
     TFormNav nav(windows.fake.services, windows.form);
@@ -101,13 +101,20 @@ void BM_HarvestPage(benchmark::State &state)
         QObject::disconnect(connection);
         state.SetIterationTime(double(elapsed) / 1e9);
         longestStall = std::max(longestStall, stall);
-        if (nav.urlList().count() != kLinks || windows.history.history().count() != kLinks + 2)
+        if (nav.urlList().count() != links || windows.history.history().count() != links + 2)
             state.SkipWithError("the harvest is incomplete");
     }
     state.counters["longest_stall_ms"] = double(longestStall);
-    state.SetItemsProcessed(state.iterations() * kLinks);
+    state.SetItemsProcessed(state.iterations() * links);
 }
-BENCHMARK(BM_HarvestPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HarvestPage)
+    ->ArgNames({"links", "extra_length"})
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
+    ->Args({50, 1 << 20})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
@@ -116,9 +123,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The engine's sandbox refuses to run as root.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,5 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-export QTWEBENGINE_DISABLE_SANDBOX=1
 exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
   ctest --test-dir build --output-on-failure -j2 --timeout 300

@@ -5,7 +5,9 @@
 #include <QOpenGLContext>
 #include <QPluginLoader>
 
+#include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
 
 // Exported by Qt GUI: the application's shared GL context, which Qt makes at start-up
 // only when asked to before the application exists.
@@ -44,21 +46,33 @@ QString ownFolder()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
+// As root the engine's sandbox refuses to start and the engine ends the whole process.
+// Its own switch must be in the environment before the engine reads it, when it loads.
+void startWithoutSandboxAsRoot()
+{
+    if (geteuid() != 0)
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fputs("Quorvane: running as root, the web engine starts without its sandbox.\n", stderr);
+}
+
 struct Module {
     BrowserEngineFactory *factory = nullptr;
     QString error;
-    bool tried = false;
 };
 
+// A module that could not be loaded is tried again on the next call.
 Module &module()
 {
     static Module instance;
-    if (instance.tried)
+    if (instance.factory)
         return instance;
-    instance.tried = true;
-    makeSharedGLContext();
     // Never unloaded: engines and their pages live until the program ends.
-    auto *loader = new QPluginLoader(ownFolder() + QStringLiteral("/libquorvane_webengine.so"));
+    static QPluginLoader *const loader = [] {
+        startWithoutSandboxAsRoot();
+        makeSharedGLContext();
+        return new QPluginLoader(ownFolder() + QStringLiteral("/libquorvane_webengine.so"));
+    }();
     QObject *plugin = loader->instance();
     instance.factory = qobject_cast<BrowserEngineFactory *>(plugin);
     if (!instance.factory)

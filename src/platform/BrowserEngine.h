@@ -30,15 +30,17 @@ public:
 
     // The widget that shows the pages.
     virtual QWidget *view() = 0;
-    // Loads the text as typed, without an entry of its own in the back/forward history
-    // (it replaces the current one); nothing is read from or written to a cache.
+    // Loads the text as typed, as a new entry of the back/forward history (the engine has
+    // no load that takes the current entry's place); nothing is read from or written to a
+    // cache. It loads from outside the page, so a page whose script hangs cannot stop it.
+    // A text that is no address at all ends in navigateError.
     virtual void navigate(const QString &address) = 0;
-    // Loads the text as typed, as a new entry of the history.
-    virtual void navigateNew(const QString &address) = 0;
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual void refresh() = 0;
     virtual void stop() = 0;
+    // The process that shows the page; 0 while there is none.
+    virtual qint64 pageProcessId() const = 0;
     // Reads the link addresses of the shown page with one script run: the top document
     // alone, or every document whose body is an ordinary body, frames depth first.
     // `done` runs from the event loop, never inside this call.
@@ -49,10 +51,17 @@ public:
     std::function<BrowserEngine *()> newWindow;
 
 signals:
-    // A document (the page or one of its frames) is about to load `address`.
+    // The page is about to load `address`. Frames load without notices: the engine tells
+    // nothing of their end, and the address bar shows the page's address.
+    // Every navigation so begun ends in exactly one of the three notices that follow.
     void beforeNavigate(const QString &address);
     void navigateComplete(const QString &address);
+    // Also a download, which the engine refuses; the shown page stays.
     void navigateError(const QString &address);
+    // Stopped before it completed (the stop command, or another navigation took its place).
+    void navigateInterrupted(const QString &address);
+    // The process that showed the page ended; a reload or a new address starts another.
+    void pageProcessEnded(const QString &reason);
     // Back or forward availability changed.
     void commandStateChange(int command, bool enabled);
     // A page asked for a mail address; the engine does not open it itself.

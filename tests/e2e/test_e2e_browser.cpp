@@ -1,5 +1,6 @@
 // The real program: its browser, opened from the main window as a user (here a screen
-// reader) would, loads a local page and harvests its links into the capture history.
+// reader) would, loads a local page and harvests its links into the capture history. It
+// runs as the test does (root on a build machine) with no web engine variables set.
 #include "AtSpi.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace quorvane::test;
 
@@ -67,9 +70,12 @@ private slots:
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()));
         environment.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
+        // The program itself must know how to start the engine, as root too.
+        environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
         quorvane.setProcessEnvironment(environment);
         quorvane.setWorkingDirectory(folder.path());
-        quorvane.setProcessChannelMode(QProcess::ForwardedChannels);
+        quorvane.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         quorvane.start(program, {});
         QVERIFY(quorvane.waitForStarted());
         const qint64 pid = quorvane.processId();
@@ -102,7 +108,11 @@ private slots:
 
         quorvane.terminate();
         QVERIFY(quorvane.waitForFinished(30000));
+        QCOMPARE(quorvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quorvane.exitCode(), 0);
+        // As root the engine runs without its sandbox, and the program says so once.
+        const QByteArray errors = quorvane.readAllStandardError();
+        QCOMPARE(errors.count("without its sandbox"), geteuid() == 0 ? 1 : 0);
 
         const QByteArray history = fileBytes(folder.filePath(QStringLiteral("Capture History.csv")));
         QStringList browserRows;

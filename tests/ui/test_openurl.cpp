@@ -94,23 +94,50 @@ private slots:
         QCOMPARE(fake.launcher.started, started);
     }
 
-    void onlyWebAddressesReachTheDefaultHandler_data()
+    // Mail goes to the mail program as it is; what is neither a web nor a mail address is
+    // refused with a message, whichever browser is chosen.
+    void onlyWebAndMailAddressesAreOpened_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("chosen");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("no scheme") << "example.com" << "http://example.com";
-        QTest::newRow("https") << "https://example.com/x" << "https://example.com/x";
-        QTest::newRow("local file") << "file:///etc/passwd?http://x" << "";
-        QTest::newRow("a program's own scheme") << "steam://run/1?https://x" << "";
+        QTest::addColumn<bool>("started");
+        QTest::newRow("no scheme") << "example.com" << false << "http://example.com" << false;
+        QTest::newRow("host and port") << "localhost:8080/x" << false << "http://localhost:8080/x" << false;
+        QTest::newRow("https") << "https://example.com/x" << false << "https://example.com/x" << false;
+        QTest::newRow("https, chosen browser") << "https://example.com/x" << true << "" << true;
+        QTest::newRow("mail") << "mailto:someone@example.org" << false << "mailto:someone@example.org" << false;
+        QTest::newRow("mail, chosen browser") << "MailTo:someone@example.org" << true << "MailTo:someone@example.org"
+                                              << false;
+        for (const bool chosen : {false, true}) {
+            const char *who = chosen ? ", chosen browser" : "";
+            QTest::addRow("local file%s", who) << "file:///etc/passwd?http://x" << chosen << "" << false;
+            QTest::addRow("ftp%s", who) << "ftp://example.com/x" << chosen << "" << false;
+            QTest::addRow("script%s", who) << "javascript:alert(1)" << chosen << "" << false;
+            QTest::addRow("words%s", who) << "latest version of Quorvane" << chosen << "" << false;
+            QTest::addRow("one word%s", who) << "Quorvane" << chosen << "" << false;
+            QTest::addRow("a program's own scheme%s", who) << "steam://run/1?https://x" << chosen << "" << false;
+            QTest::addRow("an option%s", who) << "--user-data-dir=x" << chosen << "" << false;
+            QTest::addRow("a short option%s", who) << "-remote" << chosen << "" << false;
+        }
     }
-    void onlyWebAddressesReachTheDefaultHandler()
+    void onlyWebAndMailAddressesAreOpened()
     {
         QFETCH(QString, text);
+        QFETCH(bool, chosen);
         QFETCH(QString, opened);
+        QFETCH(bool, started);
         FakeServices fake;
+        const QString program = fake.folder.filePath(QStringLiteral("browser"));
+        makeProgram(program);
+        fake.browserChoice = {chosen, program};
         OpenURL(fake.services, text);
         QCOMPARE(fake.launcher.opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
-        QVERIFY(fake.dialogs.messages.isEmpty());
+        const QList<QStringList> startedWith = started ? QList<QStringList>{{program, text}} : QList<QStringList>{};
+        QCOMPARE(fake.launcher.started, startedWith);
+        const bool refused = opened.isEmpty() && !started;
+        QCOMPARE(fake.dialogs.texts(),
+                 refused ? QStringList{text + " is not a web address and cannot be opened."} : QStringList{});
     }
 
     // The chosen program is really started, with the URL as its one argument, never
@@ -121,7 +148,6 @@ private slots:
         QTest::newRow("spaces and quotes") << R"(http://example.com/a b?x="1" 'y')";
         QTest::newRow("command separators") << "http://example.com/;touch pwned;&& touch pwned | cat";
         QTest::newRow("substitutions") << "http://example.com/$(touch pwned)`touch pwned`${HOME}";
-        QTest::newRow("leading dash") << "--new-window=http://example.com/ -x";
         QTest::newRow("newline and glob") << "http://example.com/*\ntouch pwned";
     }
     void theChosenProgramGetsTheURLAsOneArgument()

@@ -3,11 +3,14 @@
 
 #include "core/HistoryModel.h"
 #include "core/PreferencesFile.h"
+#include "core/SortURLList.h"
 #include "core/UrlListModel.h"
+#include "core/WebAddress.h"
 #include "platform/BrowserEngine.h"
 #include "ui/history/CaptureHistory.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/WidestText.h"
 
 #include "HttpTestServer.h"
 #include "MainWindows.h"
@@ -15,10 +18,14 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
@@ -26,6 +33,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+
+#include <csignal>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -96,10 +105,21 @@ void clickPage(TFormNav &nav)
 }
 
 // A link that covers the whole page.
-QByteArray pageLink(const QByteArray &href)
+QByteArray pageLink(const QByteArray &href, const QByteArray &more = {})
 {
     return "<html><body><a href='" + href
-        + "' style='position:fixed;left:0;top:0;width:100%;height:100%'>link</a></body></html>";
+        + "' style='position:fixed;left:0;top:0;width:100%;height:100%'>link</a>" + more + "</body></html>";
+}
+
+// The page's script dialogs that are open now.
+QList<QDialog *> openDialogs()
+{
+    QList<QDialog *> dialogs;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+            dialogs.append(dialog);
+    }
+    return dialogs;
 }
 
 } // namespace
@@ -147,6 +167,25 @@ private slots:
         m_server.answer("/three", HttpTestServer::html("<html><body>three</body></html>"));
         m_server.answer("/home", HttpTestServer::html("<html><body>home</body></html>"));
         m_server.answer("/slow", {200, {}, {}, true});
+        for (const char *kind : {"alert", "confirm", "prompt"}) {
+            m_server.answer(QByteArray("/dialogs-") + kind, HttpTestServer::html(
+                "<html><body><script>for (var i = 0; i < 20; ++i) " + QByteArray(kind)
+                + "('again ' + i);</script><a href='/after'>after</a></body></html>"));
+        }
+        // Hangs once it has loaded; nothing that the page runs answers again.
+        m_server.answer("/hung", HttpTestServer::html(
+            "<html><body>hung<script>onload = function () { setTimeout(function () { for (;;) {} }, 0); };"
+            "</script></body></html>"));
+        m_server.answer("/late", HttpTestServer::html(
+            "<html><body><iframe src='/f3'></iframe><script>onload = function () { setTimeout(function () {"
+            " document.querySelector('iframe').src = '/late-frame'; }, 0); };</script></body></html>"));
+        m_server.answer("/late-frame", HttpTestServer::html("<html><body>late</body></html>"));
+        m_server.answer("/into-frame", HttpTestServer::html(
+            pageLink("/frame-target' target='inner", "<iframe name='inner' src='/f3'></iframe>")));
+        m_server.answer("/frame-target", HttpTestServer::html("<html><body>target</body></html>"));
+        m_server.answer("/download-link", HttpTestServer::html(pageLink("/file.bin")));
+        m_server.answer("/file.bin", {200, {{"Content-Type", "application/octet-stream"},
+                                            {"Content-Disposition", "attachment; filename=file.bin"}}, "data"});
     }
 
     // Runs first: no browser has been shown in this process yet.
@@ -226,9 +265,9 @@ private slots:
         Browser b;
         QVERIFY(shown(b.nav));
         QVERIFY(navigateTo(b.nav, url("/frames")));
-        // The address bar ends with a frame's address; the status with the page's.
+        // The address bar and the status show the page's address, not a frame's.
         QCOMPARE(b.nav.SBNav->currentMessage(), url("/frames"));
-        QVERIFY(b.nav.Edit1->text() != url("/frames"));
+        QCOMPARE(b.nav.Edit1->text(), url("/frames"));
 
         QVERIFY(harvest(b.nav, false));
         QVERIFY(b.list().isEmpty());
@@ -318,7 +357,9 @@ private slots:
         QVERIFY(b.nav.cyStop->isEnabled());
     }
 
-    void theAddressBarReplacesTheCurrentEntryAndSkipsTheCache()
+    // The engine has no load that takes the current entry's place: a typed address is a new
+    // entry, loaded from the network every time.
+    void theAddressBarSkipsTheCache()
     {
         Browser b;
         QVERIFY(shown(b.nav));
@@ -335,16 +376,161 @@ private slots:
         QVERIFY(navigateTo(b.nav, url("/two")));
         QVERIFY(navigateTo(b.nav, url("/one")));
         QCOMPARE(requestsOf("/one"), before + 2);
-        QVERIFY(!b.nav.cyNavBack->isEnabled());
 
-        // A followed link is a new entry; back and forward follow the history.
-        clickPage(b.nav);
+        // Back and forward follow the history.
         QTRY_VERIFY_WITH_TIMEOUT(b.nav.cyNavBack->isEnabled(), kLoadTimeout);
         QVERIFY(!b.nav.cyNavForward->isEnabled());
         b.nav.cyNavBack->click();
         QTRY_VERIFY_WITH_TIMEOUT(b.nav.cyNavForward->isEnabled(), kLoadTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(b.nav.SBNav->currentMessage(), url("/one"), kLoadTimeout);
-        QVERIFY(!b.nav.cyNavBack->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(b.nav.SBNav->currentMessage(), url("/two"), kLoadTimeout);
+    }
+
+    // Words, a script address or an address that cannot be loaded keep the shown page and
+    // say why in the status.
+    void whatIsNoAddressKeepsThePage_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("words") << false << "latest version of Quorvane"
+                               << "latest version of Quorvane is not a web address and cannot be opened.";
+        QTest::newRow("one word") << false << "Quorvane" << "Quorvane is not a web address and cannot be opened.";
+        QTest::newRow("script") << false << "javascript:document.body.innerHTML=''"
+                                << "javascript:document.body.innerHTML='' is not a web address and cannot be opened.";
+        QTest::newRow("home page with backslashes") << true << R"(http:\\host\home.html)"
+                                                    << R"(Error while navigating to: http:\\host\home.html)";
+    }
+    void whatIsNoAddressKeepsThePage()
+    {
+        QFETCH(bool, home);
+        QFETCH(QString, text);
+        QFETCH(QString, status);
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url("/links")));
+        QSignalSpy started(b.nav.engine(), &BrowserEngine::beforeNavigate);
+        if (home) {
+            b.windows.form.Edit1->setText(text);
+            b.nav.cyAdvSpeedButton3->click();
+        } else {
+            b.nav.Edit1->setText(text);
+            b.nav.cyNavigate->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(b.nav.SBNav->currentMessage(), status, kLoadTimeout);
+        QVERIFY(!b.nav.cyStop->isEnabled());
+        QVERIFY(started.isEmpty());
+        // The page is still there to harvest.
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.nav.urlList().count(), 6);
+    }
+
+    // A page that asks for dialog after dialog: each is modal to its browser window only,
+    // and after three the page's further ones are suppressed.
+    void aPageCannotLockTheProgramWithDialogs_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("alert") << QByteArray("/dialogs-alert");
+        QTest::newRow("confirm") << QByteArray("/dialogs-confirm");
+        QTest::newRow("prompt") << QByteArray("/dialogs-prompt");
+    }
+    void aPageCannotLockTheProgramWithDialogs()
+    {
+        QFETCH(QByteArray, page);
+        Browser b;
+        QVERIFY(shown(b.nav));
+        b.windows.form.show();
+        int shownDialogs = 0;
+        bool onlyTheBrowserBlocked = true;
+        // Answers each dialog as a user would, from inside the dialog's own wait.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QDialog *dialog : openDialogs()) {
+                ++shownDialogs;
+                onlyTheBrowserBlocked = onlyTheBrowserBlocked && dialog->windowModality() == Qt::WindowModal
+                    && dialog->parentWidget() && dialog->parentWidget()->window() == &b.nav
+                    && b.windows.form.isEnabled();
+                dialog->reject();
+            }
+        });
+        answer.start(20);
+        QVERIFY(navigateTo(b.nav, url(page)));
+        QVERIFY(harvest(b.nav, false));
+        answer.stop();
+        QCOMPARE(shownDialogs, 3);
+        QVERIFY(onlyTheBrowserBlocked);
+        QCOMPARE(b.list(), QStringList{url("/after")});
+    }
+
+    // A page whose script never ends does not keep the address bar, the navigate button or
+    // the list from loading another page.
+    void aHungPageDoesNotStopNavigation()
+    {
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url("/hung")));
+        QVERIFY(navigateTo(b.nav, url("/home")));
+        QVERIFY(navigateTo(b.nav, url("/hung")));
+        b.nav.urlList().append(url("/empty"));
+        b.nav.CheckListBoxURL->setCurrentIndex(b.nav.urlList().index(0));
+        b.nav.CheckListBoxURLDblClick();
+        QTRY_COMPARE_WITH_TIMEOUT(b.nav.SBNav->currentMessage(), url("/empty"), kLoadTimeout);
+    }
+
+    // Every navigation of the page that starts ends in one of the three texts; frames
+    // leave the status and the address bar alone.
+    void everyNavigationEnds_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("click");
+        // What the server is asked for once the navigation has begun.
+        QTest::addColumn<QByteArray>("requested");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a frame navigates after the load") << QByteArray("/late") << false << QByteArray("/late-frame")
+                                                          << url("/late");
+        QTest::newRow("a link into a frame") << QByteArray("/into-frame") << true << QByteArray("/frame-target")
+                                             << url("/into-frame");
+        QTest::newRow("a download") << QByteArray("/download-link") << true << QByteArray("/file.bin")
+                                    << "Error while navigating to: " + url("/file.bin");
+    }
+    void everyNavigationEnds()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, click);
+        QFETCH(QByteArray, requested);
+        QFETCH(QString, status);
+        Browser b;
+        QVERIFY(shown(b.nav));
+        const auto asked = [&] {
+            return std::any_of(m_server.requests().begin(), m_server.requests().end(),
+                               [&](const auto &request) { return request.path == requested; });
+        };
+        const auto before = m_server.requests().size();
+        QVERIFY(navigateTo(b.nav, url(page)));
+        if (click)
+            clickPage(b.nav);
+        QTRY_VERIFY_WITH_TIMEOUT(asked() && m_server.requests().size() > before, kLoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(b.nav.SBNav->currentMessage(), status, kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.nav.cyStop->isEnabled(), kLoadTimeout);
+        // The page stays: its links can still be harvested.
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.nav.SBNav->currentMessage(), status);
+        QVERIFY(!b.nav.cyStop->isEnabled());
+    }
+
+    // The process that shows pages dies: the window says so and a later load works.
+    void aRendererThatDiesIsShownAndReplaced()
+    {
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url("/links")));
+        const qint64 renderer = b.nav.engine()->pageProcessId();
+        QVERIFY(renderer > 0);
+        ::kill(pid_t(renderer), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(b.nav.SBNav->currentMessage().startsWith(QStringLiteral("The page's process ")),
+                                 kLoadTimeout);
+        QVERIFY(navigateTo(b.nav, url("/empty")));
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.nav.SBMain->panelText(1), QStringLiteral("0"));
     }
 
     void homeTakesTheMainWindowsFieldAsItIsNow()
@@ -374,6 +560,67 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(b.nav.SBNav->currentMessage(), url("/home"), kLoadTimeout);
         QCOMPARE(b.fake().dialogs.messages.size(), 1);
         QVERIFY(b.fake().launcher.opened.isEmpty());
+    }
+
+    // A harvested script, file or word item is not run or loaded in the shown site.
+    void aListItemThatIsNoWebAddressIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("script") << "javascript:document.body.innerHTML=''";
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("ftp") << "ftp://example.com/x";
+        QTest::newRow("words") << "plain words";
+    }
+    void aListItemThatIsNoWebAddressIsNotOpened()
+    {
+        QFETCH(QString, item);
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url("/links")));
+        QSignalSpy started(b.nav.engine(), &BrowserEngine::beforeNavigate);
+        b.nav.urlList().append(item);
+        b.nav.CheckListBoxURL->setCurrentIndex(b.nav.urlList().index(0));
+        b.nav.CheckListBoxURLDblClick();
+        QCOMPARE(b.fake().dialogs.texts(), QStringList{item + " is not a web address and cannot be opened."});
+        QCOMPARE(b.nav.Edit1->text(), url("/links"));
+        QVERIFY(started.isEmpty());
+        QVERIFY(b.fake().launcher.opened.isEmpty());
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.nav.urlList().count(), 7);
+    }
+
+    // Pages of many links and of very long links: every link reaches the list and the
+    // history, and a long text widens the list's scrolling by its measured part only.
+    void longAndManyLinksAreAllTaken_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("length");
+        QTest::newRow("100,000 links") << 100'000 << 0;
+        QTest::newRow("links of 1 MB") << 4 << (1 << 20);
+    }
+    void longAndManyLinksAreAllTaken()
+    {
+        QFETCH(int, links);
+        QFETCH(int, length);
+        const QByteArray path = "/many-" + QByteArray::number(links);
+        QByteArray page = "<html><body>";
+        QStringList expected;
+        for (int i = 0; i < links; ++i) {
+            const QByteArray href = "/l/" + QByteArray::number(i % (links / 2 + 1)) + QByteArray(length, 'w');
+            page += "<a href='" + href + "'>l</a>\n";
+            expected.append(url(href.constData()));
+        }
+        m_server.answer(path, HttpTestServer::html(page + "</body></html>"));
+        Browser b;
+        QVERIFY(shown(b.nav));
+        QVERIFY(navigateTo(b.nav, url(path)));
+        QVERIFY(harvest(b.nav, false));
+        QCOMPARE(b.history().count() - 2, links);
+        QCOMPARE(b.list(), sortedURLTexts(expected));
+        QCOMPARE(b.nav.SBMain->panelText(1), QString::number(b.list().size()));
+        const QFontMetrics metrics(b.nav.CheckListBoxURL->font());
+        QVERIFY(b.nav.horizontalExtent() > 25);
+        QVERIFY(b.nav.horizontalExtent() <= metrics.horizontalAdvance(QString(kMeasuredLength + 1, u'w')) + 25);
     }
 
     void listCommands()
@@ -413,6 +660,9 @@ private slots:
         // Clearing asks nothing, even with ticked items.
         b.nav.cyCheckAll->click();
         QVERIFY(b.nav.cyDelete->isEnabled());
+        // The menu's hint reaches the window's hint panel.
+        b.nav.Clearlist1->hover();
+        QCOMPARE(b.nav.HintPanel->text(), QStringLiteral("Delete the content of the list without prompt message"));
         b.nav.Clearlist1->trigger();
         QVERIFY(b.list().isEmpty());
         QVERIFY(!b.nav.cyDelete->isEnabled());
@@ -449,12 +699,14 @@ private slots:
             PreferencesFile ini(b.fake().paths.preferencesFile());
             ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Top"), 3);
             ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Left"), 4);
-            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 790);
-            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 570);
+            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 900);
+            ini.writeInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 700);
             QVERIFY(ini.save());
         }
+        // Width and Height are the outer size: the window's frame is inside them.
         TFormNav nav(b.fake().services, b.windows.form);
-        QCOMPARE(nav.size(), QSize(790, 570));
+        QCOMPARE(nav.size(), QSize(884, 661));
+        QCOMPARE(nav.outerSize(), QSize(900, 700));
         QCOMPARE(nav.pos(), QPoint(4, 3));
         nav.show();
         // The first showing centres the window; only the size is kept.
@@ -467,8 +719,8 @@ private slots:
         b.windows.form.cySaveOptionsClick();
         PreferencesFile saved(b.fake().paths.preferencesFile());
         saved.load();
-        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 0), 800);
-        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 0), 600);
+        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Width"), 0), 816);
+        QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Height"), 0), 639);
         QCOMPARE(saved.readInt(QStringLiteral("WB Placement"), QStringLiteral("Left"), -1), nav.pos().x());
     }
 };

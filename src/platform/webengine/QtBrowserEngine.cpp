@@ -2,14 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonValue>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QTimer>
 #include <QWebEngineView>
+
+#include <csignal>
 
 namespace quorvane {
 
@@ -25,8 +29,29 @@ QWebEngineProfile *sharedProfile()
         profile = new QWebEngineProfile(QApplication::instance());
         profile->setHttpCacheType(QWebEngineProfile::NoCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        // Nothing is downloaded: the navigation that asked for it ends in an error and
+        // the shown page stays.
+        QObject::connect(profile, &QWebEngineProfile::downloadRequested, [](QWebEngineDownloadRequest *download) {
+            download->cancel();
+            if (auto *page = qobject_cast<BrowserPage *>(download->page()))
+                emit page->engine().navigateError(download->url().toString());
+        });
     }
     return profile;
+}
+
+// A page may show this many script dialogs in kDialogWindowMs; after that its dialogs
+// are suppressed until another page is shown, so a page cannot keep the user busy.
+constexpr size_t kDialogsAllowed = 3;
+constexpr qint64 kDialogWindowMs = 10'000;
+// A page whose script has not answered for this long is hung.
+constexpr int kHungMs = 2000;
+// A dialog shows at most this much of a page's text.
+constexpr qsizetype kDialogTextLimit = 2000;
+
+QString dialogText(const QString &text)
+{
+    return text.size() > kDialogTextLimit ? text.left(kDialogTextLimit) + QStringLiteral("...") : text;
 }
 
 // Schemes the engine shows itself. Any other would start another program, which only
@@ -37,18 +62,6 @@ bool shownByEngine(const QString &scheme)
                                      QStringLiteral("about"), QStringLiteral("data"), QStringLiteral("blob"),
                                      QStringLiteral("filesystem"), QStringLiteral("view-source")};
     return schemes.contains(scheme);
-}
-
-bool isWeb(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-QString jsString(const QString &text)
-{
-    return QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{text}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
 }
 
 // Runs in a world of its own, so a page cannot bend the builtins it relies on. A
@@ -88,20 +101,83 @@ const QString kReadLinks = QStringLiteral(R"JS(
 BrowserPage::BrowserPage(QWebEngineProfile *profile, QtBrowserEngine &engine, QObject *parent)
     : QWebEnginePage(profile, parent), m_engine(engine)
 {
+    m_clock.start();
 }
 
-bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
+bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
 {
-    emit m_engine.beforeNavigate(url.toString());
+    if (isMainFrame)
+        emit m_engine.beforeNavigate(url.toString());
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("mailto")) {
         emit m_engine.mailRequested(url);
         return false;
     }
     if (!shownByEngine(scheme)) {
-        emit m_engine.navigateError(url.toString());
+        if (isMainFrame)
+            emit m_engine.navigateError(url.toString());
         return false;
     }
+    return true;
+}
+
+void BrowserPage::forgetDialogs()
+{
+    m_dialogTimes.clear();
+    m_dialogsSuppressed = false;
+}
+
+bool BrowserPage::mayShowDialog()
+{
+    if (m_dialogsSuppressed)
+        return false;
+    const qint64 now = m_clock.elapsed();
+    std::erase_if(m_dialogTimes, [now](qint64 shown) { return now - shown >= kDialogWindowMs; });
+    if (m_dialogTimes.size() >= kDialogsAllowed) {
+        m_dialogsSuppressed = true;
+        return false;
+    }
+    m_dialogTimes.push_back(now);
+    return true;
+}
+
+// Modal to the page's own window only: the other windows, capture and every close box
+// go on while a page waits for its answer.
+QWidget *BrowserPage::dialogOwner() const { return m_engine.view()->window(); }
+
+void BrowserPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    if (!mayShowDialog())
+        return;
+    QMessageBox box(QMessageBox::Information, securityOrigin.toString(), dialogText(msg), QMessageBox::Ok,
+                    dialogOwner());
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    if (!mayShowDialog())
+        return false;
+    QMessageBox box(QMessageBox::Question, securityOrigin.toString(), dialogText(msg),
+                    QMessageBox::Ok | QMessageBox::Cancel, dialogOwner());
+    box.setWindowModality(Qt::WindowModal);
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                                   QString *result)
+{
+    if (!mayShowDialog())
+        return false;
+    QInputDialog box(dialogOwner());
+    box.setWindowTitle(securityOrigin.toString());
+    box.setLabelText(dialogText(msg));
+    box.setTextValue(defaultValue);
+    box.setWindowModality(Qt::WindowModal);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    *result = box.textValue();
     return true;
 }
 
@@ -122,6 +198,7 @@ QtBrowserEngine::QtBrowserEngine(QWidget *parent)
     // the desktop under windows that last until the program ends.
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &QtBrowserEngine::loadingChanged);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &QtBrowserEngine::processEnded);
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this,
             [this] { followCommand(QWebEnginePage::Back, Back, m_canGoBack); });
     connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this,
@@ -141,41 +218,82 @@ void QtBrowserEngine::followCommand(QWebEnginePage::WebAction action, int comman
 
 void QtBrowserEngine::loadingChanged(const QWebEngineLoadingInfo &info)
 {
+    const QString address = info.url().toString();
     switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_page->forgetDialogs();
+        break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_webDocumentShown = isWeb(info.url());
-        emit navigateComplete(info.url().toString());
+        emit navigateComplete(address);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        // An error page cannot run the script that replaces its entry.
-        m_webDocumentShown = false;
-        emit navigateError(info.url().toString());
+        emit navigateError(address);
         break;
-    case QWebEngineLoadingInfo::LoadStartedStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // A stopped load is neither complete nor failed.
+        // A navigation refused at its start (a mail link, another program's scheme) has
+        // had its end already.
+        if (shownByEngine(info.url().scheme().toLower()))
+            emit navigateInterrupted(address);
         break;
     }
+}
+
+void QtBrowserEngine::processEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    QString reason;
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        reason = QStringLiteral("ended");
+        break;
+    case QWebEnginePage::AbnormalTerminationStatus:
+        reason = QStringLiteral("failed with code %1").arg(exitCode);
+        break;
+    case QWebEnginePage::CrashedTerminationStatus:
+        reason = QStringLiteral("crashed");
+        break;
+    case QWebEnginePage::KilledTerminationStatus:
+        reason = QStringLiteral("was killed");
+        break;
+    }
+    if (!m_loadAfterEnd.isEmpty()) {
+        m_page->load(std::exchange(m_loadAfterEnd, QUrl()));
+        return;
+    }
+    emit pageProcessEnded(reason);
+}
+
+void QtBrowserEngine::loadPastAHungPage(const QUrl &url)
+{
+    const qint64 process = m_page->renderProcessPid();
+    if (process <= 0)
+        return;
+    auto answered = std::make_shared<bool>(false);
+    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                          [answered](const QVariant &) { *answered = true; });
+    QTimer::singleShot(kHungMs, this, [this, answered, process, url] {
+        if (*answered || m_page->renderProcessPid() != process)
+            return;
+        // Its process would take the new page only once the script ends, which it never
+        // may: the engine starts another one for it.
+        m_loadAfterEnd = url;
+        ::kill(pid_t(process), SIGKILL);
+    });
 }
 
 void QtBrowserEngine::navigate(const QString &address)
 {
     const QUrl url = QUrl::fromUserInput(address);
-    if (!m_webDocumentShown || !isWeb(url)) {
-        m_page->load(url);
+    // The engine ignores such a load without a word.
+    const bool web = url.scheme() == u"http" || url.scheme() == u"https";
+    if (!url.isValid() || url.isEmpty() || (web && url.host().isEmpty())) {
+        emit navigateError(address);
         return;
     }
-    // The engine has no load that replaces the current history entry; the document's own
-    // location.replace does, and when it cannot run the address loads as a new entry.
-    QPointer<QtBrowserEngine> self(this);
-    m_page->runJavaScript(QStringLiteral("location.replace(%1); true;").arg(jsString(url.toString(QUrl::FullyEncoded))),
-                          QWebEngineScript::ApplicationWorld, [self, url](const QVariant &ran) {
-                              if (self && !ran.toBool())
-                                  self->m_page->load(url);
-                          });
+    m_page->load(url);
+    loadPastAHungPage(url);
 }
 
-void QtBrowserEngine::navigateNew(const QString &address) { m_page->load(QUrl::fromUserInput(address)); }
+qint64 QtBrowserEngine::pageProcessId() const { return m_page->renderProcessPid(); }
 
 void QtBrowserEngine::goBack() { m_page->triggerAction(QWebEnginePage::Back); }
 

@@ -2,7 +2,10 @@
 
 #include "platform/BrowserEngine.h"
 
+#include <QElapsedTimer>
 #include <QWebEnginePage>
+
+#include <vector>
 
 class QWebEngineLoadingInfo;
 class QWebEngineView;
@@ -11,19 +14,37 @@ namespace quorvane {
 
 class QtBrowserEngine;
 
-// The page of one browser view: reports every navigation request, keeps mail links and
-// other programs' schemes out of the engine, and hands new windows to the owner.
+// The page of one browser view: reports the page's navigation requests, keeps mail links
+// and other programs' schemes out of the engine, hands new windows to the owner, and
+// shows the page's script dialogs without locking the program.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
 public:
     BrowserPage(QWebEngineProfile *profile, QtBrowserEngine &engine, QObject *parent);
 
+    QtBrowserEngine &engine() const { return m_engine; }
+    // A new page is shown: its script dialogs are counted afresh.
+    void forgetDialogs();
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
 
 private:
+    // False once the page has shown its share of dialogs; those it asks for then are
+    // answered as if dismissed.
+    bool mayShowDialog();
+    QWidget *dialogOwner() const;
+
     QtBrowserEngine &m_engine;
+    QElapsedTimer m_clock;
+    // When the page's recent dialogs were shown, in milliseconds of m_clock.
+    std::vector<qint64> m_dialogTimes;
+    bool m_dialogsSuppressed = false;
 };
 
 // The browser engine on Qt WebEngine.
@@ -34,23 +55,26 @@ public:
 
     QWidget *view() override;
     void navigate(const QString &address) override;
-    void navigateNew(const QString &address) override;
     void goBack() override;
     void goForward() override;
     void refresh() override;
     void stop() override;
     void readLinks(bool allFrames, std::function<void(PageLinks)> done) override;
+    qint64 pageProcessId() const override;
 
     BrowserPage *page() const { return m_page; }
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void followCommand(QWebEnginePage::WebAction action, int command, bool &state);
+    void processEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    // Ends the page's process when its script does not answer, and loads `url` anew.
+    void loadPastAHungPage(const QUrl &url);
 
     QWebEngineView *m_view;
     BrowserPage *m_page;
-    // The shown document came from the web: a new address can take its history entry.
-    bool m_webDocumentShown = false;
+    // Loaded once the hung page's process has ended.
+    QUrl m_loadAfterEnd;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
 };

@@ -1,29 +1,32 @@
 #include "ui/browser/WebMonitor.h"
 
+#include "core/Background.h"
 #include "core/CaptureOrigin.h"
+#include "core/CollatedOrder.h"
 #include "core/MainPreferences.h"
 #include "core/PreferencesFile.h"
 #include "core/SortURLList.h"
 #include "core/UrlListDocument.h"
 #include "core/UrlListModel.h"
+#include "core/WebAddress.h"
 #include "platform/AppPaths.h"
 #include "platform/BrowserEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "ui/widgets/Hints.h"
 #include "ui/main/Main.h"
+#include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/Centring.h"
+#include "ui/widgets/WidestText.h"
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QCollator>
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QEvent>
 #include <QFuture>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,76 +36,27 @@
 #include <QPromise>
 #include <QSlider>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
-#include <numeric>
 
 namespace quorvane {
 
 namespace {
 
-// Links recorded in the history per turn of the event loop during a harvest.
+// Links recorded in the history per turn of the event loop during a harvest, and the most
+// text they may hold together: a page of long links costs no longer turns than others.
 constexpr int kRecordBatch = 500;
-
-// Gives every item the list's horizontal extent as its width, so the view scrolls
-// sideways as far as the widest text (the list uses uniform item sizes).
-class ExtentDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int extent = 25;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {extent, QStyledItemDelegate::sizeHint(option, index).height()};
-    }
-};
+constexpr qsizetype kRecordBatchChars = 1 << 20;
+// What a window frame adds to the client area in the design: the placement's Width and
+// Height are the window's outer size.
+constexpr QSize kDesignFrame(800 - 784, 594 - 555);
 
 void giveHint(QWidget *control, const QString &hint)
 {
     setHint(control, hint);
     control->setAccessibleName(longHint(hint));
-}
-
-// The width of the widest text with an "x" appended. Measuring every text of a long list
-// would hold the window still; the sum of each character's advance comes within a pixel
-// or two of the real width at a fraction of the cost, so only the texts that are widest
-// by that sum are measured.
-int widestText(const QStringList &texts, const QFont &font)
-{
-    constexpr size_t kMeasured = 64;
-    const QFontMetrics metrics(font);
-    std::array<int, 128> ascii{};
-    for (int c = 0; c < 128; ++c)
-        ascii[size_t(c)] = metrics.horizontalAdvance(QChar(c));
-    QHash<char16_t, int> others;
-    auto estimate = [&](const QString &text) {
-        int width = 0;
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                width += ascii[c.unicode()];
-                continue;
-            }
-            auto known = others.find(c.unicode());
-            if (known == others.end())
-                known = others.insert(c.unicode(), metrics.horizontalAdvance(c));
-            width += *known;
-        }
-        return width;
-    };
-    std::vector<std::pair<int, qsizetype>> estimates;
-    estimates.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        estimates.emplace_back(estimate(texts[i]), i);
-    const size_t measured = std::min(kMeasured, estimates.size());
-    std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(measured), estimates.end(),
-                      std::greater<>());
-    int widest = 0;
-    for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(texts[estimates[i].second] + u'x'));
-    return widest;
 }
 
 // The page's links, delivered through the event loop.
@@ -195,8 +149,8 @@ TFormNav::TFormNav(Services &services, TForm1 &mainWindow, QWidget *parent)
     connect(CheckListBoxURL, &QListView::doubleClicked, this, &TFormNav::CheckListBoxURLDblClick);
     connect(m_urlList, &UrlListModel::checksChanged, this, &TFormNav::CheckListBoxURLClickCheck);
     // The list's sorted mode puts new items in their place once the change is over.
-    connect(m_urlList, &QAbstractItemModel::rowsInserted, this, &TFormNav::keepSortedOrder, Qt::QueuedConnection);
-    connect(m_urlList, &QAbstractItemModel::modelReset, this, &TFormNav::keepSortedOrder, Qt::QueuedConnection);
+    connect(m_urlList, &QAbstractItemModel::rowsInserted, this, &TFormNav::sortWhenSortedMode);
+    connect(m_urlList, &QAbstractItemModel::modelReset, this, &TFormNav::sortWhenSortedMode);
     connectListFiles();
 
     FormCreate();
@@ -251,7 +205,9 @@ void TFormNav::buildListPanel()
     // A list of a million URLs is laid out in slices between other events, not at once.
     CheckListBoxURL->setLayoutMode(QListView::Batched);
     CheckListBoxURL->setBatchSize(20000);
-    CheckListBoxURL->setItemDelegate(new ExtentDelegate(CheckListBoxURL));
+    auto *extent = new ExtentDelegate(CheckListBoxURL);
+    extent->setExtent(25);
+    CheckListBoxURL->setItemDelegate(extent);
     CheckListBoxURL->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBoxURL->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CheckListBoxURL->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -334,6 +290,11 @@ void TFormNav::buildContextMenu()
     connect(Sortedlist1, &QAction::triggered, this, &TFormNav::Sortedlist1Click);
     connect(Clearlist1, &QAction::triggered, this, &TFormNav::Clearlist1Click);
     connect(Deleteselected1, &QAction::triggered, this, &TFormNav::Deleteselected1Click);
+    // A menu is a window of its own: its items' hints reach the hint panel from here.
+    connect(PopupMenu1, &QMenu::hovered, this, [this](QAction *action) {
+        if (!action->statusTip().isEmpty())
+            HintPanel->setText(action->statusTip());
+    });
     CheckListBoxURL->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CheckListBoxURL, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(CheckListBoxURL->viewport()->mapToGlobal(at)); });
@@ -353,12 +314,15 @@ void TFormNav::LoadINIFile()
     PreferencesFile ini(m_services.paths.preferencesFile());
     ini.load();
     // A missing key leaves its value as it is; an absurd size is cut to what a screen can
-    // hold.
-    const WindowPlacement stored = MainPreferences::readBrowserPlacement(ini, {y(), x(), width(), height()});
+    // hold. Width and Height are the outer size.
+    const QSize outer = outerSize();
+    const WindowPlacement stored = MainPreferences::readBrowserPlacement(ini, {y(), x(), outer.width(), outer.height()});
     move(stored.left, stored.top);
-    resize(std::min(stored.width, 16384), std::min(stored.height, 16384));
+    resize(std::min(stored.width, 16384) - kDesignFrame.width(), std::min(stored.height, 16384) - kDesignFrame.height());
     Edit1->setText(QStringLiteral("about:blank"));
 }
+
+QSize TFormNav::outerSize() const { return size() + kDesignFrame; }
 
 void TFormNav::copyValidateHint()
 {
@@ -377,20 +341,23 @@ void TFormNav::changeEvent(QEvent *event)
 void TFormNav::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_shownBefore)
-        return;
-    m_shownBefore = true;
-    centreOnDesktop(*this);
-    createEngine();
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        centreOnDesktop(*this);
+    }
+    ensureEngine();
 }
 
-void TFormNav::createEngine()
+bool TFormNav::ensureEngine()
 {
+    if (m_engine)
+        return true;
     QString error;
     m_engine = createBrowserEngine(WebBrowser1, &error);
     if (!m_engine) {
+        // The rest of the program goes on; the next showing or command tries again.
         SBNav->showMessage(QStringLiteral("The web engine cannot be started: ") + error);
-        return;
+        return false;
     }
     QWidget *view = m_engine->view();
     view->setObjectName(QStringLiteral("WebBrowser1View"));
@@ -399,25 +366,40 @@ void TFormNav::createEngine()
     connect(m_engine, &BrowserEngine::beforeNavigate, this, &TFormNav::WebBrowser1BeforeNavigate2);
     connect(m_engine, &BrowserEngine::navigateComplete, this, &TFormNav::WebBrowser1NavigateComplete2);
     connect(m_engine, &BrowserEngine::navigateError, this, &TFormNav::WebBrowser1NavigateError);
+    connect(m_engine, &BrowserEngine::navigateInterrupted, this, &TFormNav::navigateInterrupted);
+    connect(m_engine, &BrowserEngine::pageProcessEnded, this, [this](const QString &reason) {
+        SBNav->showMessage(QStringLiteral("The page's process ") + reason
+                           + QStringLiteral(". Refresh or navigate to show a page again."));
+        cyStop->setEnabled(false);
+    });
     connect(m_engine, &BrowserEngine::commandStateChange, this, &TFormNav::WebBrowser1CommandStateChange);
     // The mail address goes to the system's mail program.
     connect(m_engine, &BrowserEngine::mailRequested, this,
             [this](const QUrl &address) { m_services.launcher.openWithDefault(address); });
     m_engine->newWindow = [this] { return WebBrowser1NewWindow2(); };
+    return true;
 }
 
 // --- Navigation ---
 
 void TFormNav::cyNavigateClick()
 {
-    if (m_engine)
-        m_engine->navigate(Edit1->text());
+    const QString address = Edit1->text();
+    // Words are kept from the engine, which would show a blank page for them, and a
+    // script address would run inside the shown site: the page stays.
+    const QString scheme = schemeOf(address);
+    if (scheme == u"javascript" || (scheme.isEmpty() && webAddress(address).isEmpty())) {
+        SBNav->showMessage(notAWebAddress(address));
+        return;
+    }
+    if (ensureEngine())
+        m_engine->navigate(address);
 }
 
 void TFormNav::cyAdvSpeedButton3Click()
 {
-    if (m_engine)
-        m_engine->navigateNew(m_main.Edit1->text());
+    if (ensureEngine())
+        m_engine->navigate(m_main.Edit1->text());
 }
 
 void TFormNav::cyNavBackClick()
@@ -470,6 +452,12 @@ void TFormNav::WebBrowser1NavigateComplete2(const QString &address)
 void TFormNav::WebBrowser1NavigateError(const QString &address)
 {
     SBNav->showMessage(QStringLiteral("Error while navigating to: ") + address);
+    cyStop->setEnabled(false);
+}
+
+void TFormNav::navigateInterrupted(const QString &address)
+{
+    SBNav->showMessage(QStringLiteral("Navigation interrupted: ") + address + QStringLiteral(" ..."));
     cyStop->setEnabled(false);
 }
 
@@ -541,13 +529,18 @@ QCoro::Task<> TFormNav::cyAllPageCaptureClick()
 QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
 {
     QPointer<TFormNav> self(this);
-    // One change of the list for the whole page; the records follow in batches, with the
-    // event loop running between them.
+    // One change of the list for the whole page; the sort keys are built on a worker
+    // while the records follow in batches, with the event loop running between them.
     m_urlList->append(links);
+    std::optional<QFuture<std::shared_ptr<UrlListReordering>>> sorting;
+    if (sortAfter)
+        sorting = sortedCopy();
     for (qsizetype done = 0; done < links.size();) {
-        const qsizetype end = std::min(links.size(), done + kRecordBatch);
-        for (; done < end; ++done)
+        qsizetype chars = 0;
+        for (int n = 0; n < kRecordBatch && chars < kRecordBatchChars && done < links.size(); ++n, ++done) {
+            chars += links[done].size();
             m_main.AddHistoryRecord(links[done], CaptureOrigin::Browser);
+        }
         if (done < links.size()) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!self)
@@ -555,7 +548,19 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
         }
     }
     if (sortAfter) {
-        SortURLList(*m_urlList);
+        // The sort was made from a copy: it holds only while the list is as it was then.
+        std::shared_ptr<UrlListReordering> sorted = co_await *sorting;
+        bool adopted = self && m_urlList->adopt(*sorted);
+        for (int attempt = 0; self && !adopted && attempt < 2; ++attempt) {
+            QFuture<std::shared_ptr<UrlListReordering>> again = sortedCopy();
+            sorted = co_await again;
+            adopted = self && m_urlList->adopt(*sorted);
+        }
+        if (!self)
+            co_return false;
+        // A list that kept changing under the sort is sorted as it is now.
+        if (!adopted)
+            SortURLList(*m_urlList);
         HorScrollBar();
         refreshListState();
     } else {
@@ -565,17 +570,25 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
     co_return true;
 }
 
+QFuture<std::shared_ptr<UrlListReordering>> TFormNav::sortedCopy() const
+{
+    return runInThread([sorted = std::make_shared<UrlListReordering>(*m_urlList), locale = collationLocale()] {
+        sorted->keepInOrder(sortedURLOrder(sorted->texts(), locale));
+        return sorted;
+    });
+}
+
 void TFormNav::HorScrollBar()
 {
     auto *delegate = static_cast<ExtentDelegate *>(CheckListBoxURL->itemDelegate());
-    delegate->extent = widestText(m_urlList->texts(), CheckListBoxURL->font()) + 25;
+    delegate->setExtent(widestText(m_urlList->texts(), CheckListBoxURL->font(), u"x") + 25);
     // The view measures its items again.
     CheckListBoxURL->reset();
 }
 
 int TFormNav::horizontalExtent() const
 {
-    return static_cast<const ExtentDelegate *>(CheckListBoxURL->itemDelegate())->extent;
+    return static_cast<const ExtentDelegate *>(CheckListBoxURL->itemDelegate())->extent();
 }
 
 // --- The list ---
@@ -627,6 +640,9 @@ void TFormNav::CheckListBoxURLDblClick()
         m_services.dialogs.message(MessageKind::Information, address, MessageButtons::OK);
         return;
     }
+    // A harvested script address would run inside whatever site is shown.
+    if (refuseUnlessOpenable(m_services, address))
+        return;
     Edit1->setText(address);
     cyNavigate->click();
 }
@@ -637,21 +653,71 @@ void TFormNav::Sortedlist1Click()
     keepSortedOrder();
 }
 
-void TFormNav::keepSortedOrder()
+namespace {
+
+// The one sort of the lists, with its keys built on a worker; the order only, so that
+// duplicates and tick marks stay. Empty when the order is right already.
+QFuture<std::vector<qsizetype>> collatedRows(QStringList texts)
+{
+    return runInThread([texts = std::move(texts), locale = collationLocale()] {
+        const std::vector<CollatedEntry> entries =
+            collatedOrder(texts.size(), [&texts](qsizetype i) { return texts[i]; }, locale);
+        std::vector<qsizetype> rows;
+        rows.reserve(entries.size());
+        for (const CollatedEntry &entry : entries)
+            rows.push_back(entry.index);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] != qsizetype(i))
+                return rows;
+        }
+        return std::vector<qsizetype>{};
+    });
+}
+
+} // namespace
+
+void TFormNav::sortWhenSortedMode()
+{
+    // Once the change that called this is over; the list's own reorder is no change.
+    if (m_sorted && !m_reordering)
+        QMetaObject::invokeMethod(this, [this] { keepSortedOrder(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> TFormNav::keepSortedOrder()
 {
     if (!m_sorted || m_urlList->count() < 2)
-        return;
-    QCollator collator(collationLocale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<int> order(size_t(m_urlList->count()));
-    std::iota(order.begin(), order.end(), 0);
-    auto less = [&](int a, int b) { return collator.compare(m_urlList->text(a), m_urlList->text(b)) < 0; };
-    if (std::is_sorted(order.begin(), order.end(), less))
-        return;
-    // Duplicates and tick marks stay, and each item stays itself for a validation pass
-    // that awaits; only the order changes.
-    std::stable_sort(order.begin(), order.end(), less);
-    m_urlList->keepInOrder(std::vector<qsizetype>(order.begin(), order.end()), UrlListModel::Ticks::Keep);
+        co_return;
+    if (m_sorting) {
+        m_sortAgain = true;
+        co_return;
+    }
+    QPointer<TFormNav> self(this);
+    m_sorting = true;
+    do {
+        m_sortAgain = false;
+        std::vector<UrlListModel::ItemId> ids;
+        ids.reserve(size_t(m_urlList->count()));
+        for (int row = 0; row < m_urlList->count(); ++row)
+            ids.push_back(m_urlList->idAt(row));
+        QFuture<std::vector<qsizetype>> sorting = collatedRows(m_urlList->texts());
+        const std::vector<qsizetype> order = co_await sorting;
+        if (!self)
+            co_return;
+        if (!m_sorted)
+            break;
+        bool unchanged = size_t(m_urlList->count()) == ids.size();
+        for (int row = 0; unchanged && row < m_urlList->count(); ++row)
+            unchanged = m_urlList->idAt(row) == ids[size_t(row)];
+        if (!unchanged) {
+            m_sortAgain = true;
+        } else if (!order.empty()) {
+            // Each item stays itself for a validation pass that awaits.
+            m_reordering = true;
+            m_urlList->keepInOrder(order, UrlListModel::Ticks::Keep);
+            m_reordering = false;
+        }
+    } while (m_sortAgain && m_sorted);
+    m_sorting = false;
 }
 
 void TFormNav::Clearlist1Click()

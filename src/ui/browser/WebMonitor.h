@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -26,6 +27,7 @@ class PanelStatusBar;
 class TForm1;
 class UrlListDocument;
 class UrlListModel;
+class UrlListReordering;
 
 // The integrated browser: a web view whose pages' links are harvested into the window's
 // own URL list, each link also recorded in the capture history. The web engine is made
@@ -47,6 +49,8 @@ public:
     // --- Window ---
     void LoadINIFile();
     void FormActivate();
+    // The window's size with the design's frame: what the placement's Width and Height hold.
+    QSize outerSize() const;
 
     // --- Navigation ---
     void cyNavigateClick();
@@ -59,6 +63,7 @@ public:
     void WebBrowser1BeforeNavigate2(const QString &address);
     void WebBrowser1NavigateComplete2(const QString &address);
     void WebBrowser1NavigateError(const QString &address);
+    void navigateInterrupted(const QString &address);
     void WebBrowser1CommandStateChange(int command, bool enabled);
     // A page asks for a new window: the engine of a new browser window, already shown.
     BrowserEngine *WebBrowser1NewWindow2();
@@ -137,13 +142,18 @@ private:
     void buildListPanel();
     void buildBrowserPanel();
     void buildContextMenu();
-    void createEngine();
+    // Makes the web engine if it is not there yet; false, said in the status, when it
+    // cannot be started.
+    bool ensureEngine();
     void copyValidateHint();
     // While the sorted mode is on: the items in collation order, duplicates and ticks kept.
-    void keepSortedOrder();
+    QCoro::Task<> keepSortedOrder();
+    void sortWhenSortedMode();
     // Appends the links, records each in the history in batches, and sorts at the end
     // when the harvest was whole.
     QCoro::Task<bool> takeLinks(QStringList links, bool sortAfter);
+    // The list as SortURLList leaves it, made on a worker from a copy.
+    QFuture<std::shared_ptr<UrlListReordering>> sortedCopy() const;
     TFormNav &firstWindow();
     void connectListFiles();
     // A command that would replace, write or validate the list while an operation runs
@@ -161,6 +171,10 @@ private:
     std::vector<std::unique_ptr<TFormNav>> m_popups;
     bool m_shownBefore = false;
     bool m_sorted = false;
+    // A sorted-mode sort runs; another change asks for one more after it.
+    bool m_sorting = false;
+    bool m_sortAgain = false;
+    bool m_reordering = false;
 };
 
 } // namespace quorvane

@@ -24,9 +24,9 @@ namespace quorvane {
 
 namespace {
 
-// The integrated browser window's design size, centred on the desktop.
-constexpr int kBrowserWidth = 784;
-constexpr int kBrowserHeight = 555;
+// The integrated browser window's design size, its frame included, centred on the desktop.
+constexpr int kBrowserWidth = 800;
+constexpr int kBrowserHeight = 594;
 
 WindowPlacement browserDesignBounds()
 {
@@ -39,6 +39,12 @@ WindowPlacement browserDesignBounds()
 WindowPlacement placementOf(const QWidget &window)
 {
     return {window.y(), window.x(), window.width(), window.height()};
+}
+
+// The browser's Width and Height are its outer size.
+WindowPlacement browserPlacementOf(const TFormNav &window)
+{
+    return {window.y(), window.x(), window.outerSize().width(), window.outerSize().height()};
 }
 
 } // namespace
@@ -140,7 +146,7 @@ bool TForm1::writePreferences()
     // it has nothing; until it exists, that is written. Of the browser windows, the first
     // one's placement is kept.
     options.browserPlacement =
-        FormNav ? placementOf(*FormNav) : MainPreferences::readBrowserPlacement(ini, browserDesignBounds());
+        FormNav ? browserPlacementOf(*FormNav) : MainPreferences::readBrowserPlacement(ini, browserDesignBounds());
     options.homePage = Edit1->text();
     options.saveHistoryOnExit = CBSaveHistory->isChecked();
     options.loadHistoryAtStart = CBLoadHistory->isChecked();

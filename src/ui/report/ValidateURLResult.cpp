@@ -11,6 +11,7 @@
 #include "ui/main/Main.h"
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/WidestText.h"
 #include "ui/browser/WebMonitor.h"
 #include "ui/widgets/Centring.h"
 
@@ -22,7 +23,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -72,9 +73,9 @@ bool hasSelection(const QListView *view) { return view->selectionModel()->hasSel
 // font, plus 25 pixels, given to every item so that the list scrolls sideways as soon as
 // one text is wider than the list. Texts are measured once: a resize of a window with a
 // long report does not measure them all again.
-class WidestTextDelegate : public QStyledItemDelegate {
+class WidestTextDelegate : public ExtentDelegate {
 public:
-    WidestTextDelegate(const UrlListModel &list, QObject *parent) : QStyledItemDelegate(parent), m_list(list)
+    WidestTextDelegate(const UrlListModel &list, QObject *parent) : ExtentDelegate(parent), m_list(list)
     {
         const auto forget = [this] { m_measured = 0; };
         connect(&list, &QAbstractItemModel::modelReset, this, forget);
@@ -86,13 +87,6 @@ public:
         });
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(std::max(size.width(), m_extent));
-        return size;
-    }
-
     void fit(const QFont &font)
     {
         if (font != m_font) {
@@ -102,13 +96,10 @@ public:
         if (m_measured == 0)
             m_widest = 0;
         const QFontMetrics metrics(font);
+        const int x = metrics.horizontalAdvance(QLatin1Char('x'));
         for (; m_measured < m_list.count(); ++m_measured)
-            m_widest = std::max(m_widest, metrics.horizontalAdvance(m_list.text(m_measured) + QLatin1Char('x')));
-        const int extent = m_widest + 25;
-        if (extent != m_extent) {
-            m_extent = extent;
-            emit sizeHintChanged({});
-        }
+            m_widest = std::max(m_widest, textWidth(metrics, m_list.text(m_measured)) + x);
+        setExtent(m_widest + 25);
     }
 
 private:
@@ -116,7 +107,6 @@ private:
     QFont m_font;
     int m_measured = 0;
     int m_widest = 0;
-    int m_extent = 0;
 };
 
 TForm2::TForm2(Services &services, TForm1 &mainWindow, QWidget *parent)

@@ -1,7 +1,7 @@
 #include "ui/widgets/OpenURL.h"
 
-#include "core/UrlProbe.h"
 #include "core/Connectivity.h"
+#include "core/WebAddress.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
@@ -33,19 +33,32 @@ bool proceedIfOffline(Services &services)
         == Answer::Yes;
 }
 
+bool refuseUnlessOpenable(Services &services, const QString &url)
+{
+    if (isMailAddress(url) || !webAddress(url).isEmpty())
+        return false;
+    services.dialogs.message(MessageKind::Warning, notAWebAddress(url), MessageButtons::OK);
+    return true;
+}
+
 void openWithDefaultHandler(Services &services, const QString &url)
 {
-    const QUrl address = QUrl::fromUserInput(NormaliseURL(url));
-    if (address.scheme() == u"http" || address.scheme() == u"https")
+    if (isMailAddress(url)) {
+        services.launcher.openWithDefault(QUrl(url.trimmed(), QUrl::TolerantMode));
+        return;
+    }
+    const QUrl address = webAddress(url);
+    if (!address.isEmpty())
         services.launcher.openWithDefault(address);
 }
 
 void OpenURL(Services &services, const QString &url)
 {
-    if (!proceedIfOffline(services))
+    if (refuseUnlessOpenable(services, url) || !proceedIfOffline(services))
         return;
     const BrowserChoice &choice = services.browserChoice;
-    if (!choice.RelTest) {
+    // Mail goes to the mail program, whatever browser was chosen.
+    if (!choice.RelTest || isMailAddress(url)) {
         openWithDefaultHandler(services, url);
         return;
     }
