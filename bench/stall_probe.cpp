@@ -1,8 +1,11 @@
-// How long the GUI thread stalls while the real windows work on a million URLs and a
-// million history records. A 1 ms timer runs all along; how late it fires is how long
-// the window could not answer. Prints the longest stall per operation.
+// How long the GUI thread stalls while the real windows, on a display, work on a million
+// URLs and a million history records read from files on disk. A 1 ms timer runs all
+// along; how late it fires is how long the window could not answer. Each run is a fresh
+// process; the figures are the median and the range of the runs, for the longest stall
+// and the time to the end of each operation, the first capture after a load included.
+// Run as root, the history's start-up load reads a file the system has not cached.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/stall_probe [records]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/stall_probe [records] [runs]
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/SortURLList.h"
@@ -14,6 +17,8 @@
 #include "FakeServices.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMap>
 #include <QDir>
 #include <QProcess>
 #include <QCheckBox>
@@ -26,6 +31,7 @@
 #include <QToolButton>
 #include <QAction>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -105,10 +111,25 @@ private:
     qint64 m_worst = 0;
 };
 
+// One figure line for the parent: operation, longest stall, time to the end.
 void report(const char *operation, std::pair<double, double> figures)
 {
-    std::printf("%-58s longest stall %8.1f ms   done in %8.1f ms\n", operation, figures.first, figures.second);
+    std::printf("R\t%s\t%.1f\t%.1f\n", operation, figures.first, figures.second);
     std::fflush(stdout);
+}
+
+void note(const char *what, const QString &value)
+{
+    std::printf("N\t%s\t%s\n", what, qPrintable(value));
+    std::fflush(stdout);
+}
+
+// Whether the system's file cache could be emptied: only root may.
+bool dropFileCache()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
 }
 
 QStringList generatedUrls(int count)
@@ -124,10 +145,12 @@ QStringList generatedUrls(int count)
     return urls;
 }
 
+// The second half of the records repeats the first.
 HistoryTable generatedHistory(int records)
 {
     HistoryTable table({historyHeaderTexts()});
-    for (int i = 0; i < records; ++i) {
+    for (int k = 0; k < records; ++k) {
+        const int i = k % std::max(records / 2, 1);
         const QString host = QStringLiteral("www.host%1.example.com").arg(i % 5000);
         table.appendRow({QStringLiteral("13/12/2024"), QStringLiteral("2:%1:%2 PM").arg(i / 60 % 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')),
                          QStringLiteral("https://%1/page/%2?q=a,b").arg(host).arg(i), QStringLiteral("Clipboard"),
@@ -168,6 +191,119 @@ struct Program {
     bool idle() const { return !form->listBusy() && !history->isBusy(); }
 };
 
+// Runs the event loop until `done` holds, starting with `start`; `done` is asked only
+// once `start` has run.
+std::pair<double, double> measure(StallProbe &probe, const std::function<void()> &start,
+                                  const std::function<bool()> &done)
+{
+    bool started = false;
+    return probe.run(
+        [&] {
+            start();
+            started = true;
+        },
+        [&] { return started && done(); });
+}
+
+void runHistory(const QString &folder)
+{
+    StallProbe probe;
+    Program program(QDir(folder).filePath(QStringLiteral("list.list")), QDir(folder).filePath(QStringLiteral("history.csv")),
+                    false, true);
+    note("history file cached", dropFileCache() ? QStringLiteral("no") : QStringLiteral("yes"));
+    const double before = residentMiB();
+    report("start-up with the history: windows up", measure(probe, [&] { program.start(); }, [] { return true; }));
+    report("start-up history load, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
+    note("resident with the history loaded",
+         QStringLiteral("%1 MiB (%2 MiB before, peak %3 MiB)")
+             .arg(residentMiB(), 0, 'f', 0)
+             .arg(before, 0, 'f', 0)
+             .arg(peakResidentMiB(), 0, 'f', 0));
+    int captured = 0;
+    QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
+    report("first capture after loading the history",
+           measure(probe, [&] { program.fake.clipboard.copy(QStringLiteral("https://first.example/")); },
+                   [&] { return captured == 1; }));
+    report("second capture after loading the history",
+           measure(probe, [&] { program.fake.clipboard.copy(QStringLiteral("https://second.example/")); },
+                   [&] { return captured == 2; }));
+    program.history->CBSortHistory->setCurrentIndex(ColURL);
+    report("history sort by URL",
+           measure(probe, [&] { program.history->cyAdvSpeedButton1->click(); }, [&] { return program.idle(); }));
+    const qsizetype messages = program.fake.dialogs.messages.size();
+    report("history duplicate removal (half duplicates)",
+           measure(probe, [&] { program.history->cyAdvSpeedButton2->click(); },
+                   [&] { return program.fake.dialogs.messages.size() > messages; }));
+    note("duplicate removal says", program.fake.dialogs.messages.last().text.simplified());
+    bool closed = false;
+    QObject::connect(program.form.get(), &TForm1::closed, [&] { closed = true; });
+    program.form->CBSaveHistory->setChecked(true);
+    bool gone = false;
+    report("close with \"Save on exiting\", until the save is on disk", measure(probe, [&] {
+        program.form->close();
+        gone = !program.form->isVisible();
+    }, [&] { return closed; }));
+    note("window gone at once", gone ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+void runList(const QString &folder)
+{
+    StallProbe probe;
+    const QString listFile = QDir(folder).filePath(QStringLiteral("list.list"));
+    Program program(listFile, QDir(folder).filePath(QStringLiteral("history.csv")), true, false);
+    report("start-up with the default list: windows up", measure(probe, [&] { program.start(); }, [] { return true; }));
+    report("start-up list load, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
+    int captured = 0;
+    QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
+    auto capture = [&](const char *operation, const QString &url) {
+        const int before = captured;
+        report(operation, measure(probe, [&] { program.fake.clipboard.copy(url); }, [&] { return captured > before; }));
+    };
+    auto load = [&](const char *operation, const QString &file, Answer append) {
+        program.fake.dialogs.answers.enqueue(append);
+        program.fake.dialogs.fileChoices.enqueue(FileChoice{file, 4});
+        report(operation, measure(probe, [&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
+    };
+    capture("first capture into the list loaded at start-up", QStringLiteral("https://www.host2500.example.com/new"));
+    capture("capture of a URL already in it (other letter case)", QStringLiteral("HTTPS://www.host2500.example.com/NEW"));
+    load("Load of the list file (overwrite)", listFile, Answer::No);
+    capture("first capture after the Load", QStringLiteral("https://www.host1250.example.com/new"));
+    load("Load of the list file (append: sorts 2,000,000 URLs)", listFile, Answer::Yes);
+    capture("capture after the append", QStringLiteral("https://zzz.example/"));
+    load("Load of an unsorted list file (overwrite)", QDir(folder).filePath(QStringLiteral("unsorted.list")), Answer::No);
+    capture("capture into it (sorts it first, in the background)", QStringLiteral("https://aaa.example/"));
+}
+
+// Both files loaded at start-up: the first capture grows the list and the history.
+void runBoth(const QString &folder)
+{
+    StallProbe probe;
+    Program program(QDir(folder).filePath(QStringLiteral("list.list")), QDir(folder).filePath(QStringLiteral("history.csv")),
+                    true, true);
+    report("start-up with the list and the history, to the end",
+           measure(probe, [&] { program.start(); }, [&] { return program.idle(); }));
+    int captured = 0;
+    QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
+    report("first capture with both loaded",
+           measure(probe, [&] { program.fake.clipboard.copy(QStringLiteral("https://www.host2500.example.com/new")); },
+                   [&] { return captured == 1; }));
+}
+
+struct Figures {
+    std::vector<double> stalls;
+    std::vector<double> times;
+};
+
+QString spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    auto shown = [](double ms) {
+        return ms >= 1000 ? QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2) : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+    };
+    return QStringLiteral("%1 [%2-%3]").arg(shown(median), shown(values.front()), shown(values.back()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -184,72 +320,64 @@ int main(int argc, char *argv[])
         writeHistoryCsv(folder.filePath(QStringLiteral("history.csv")), generatedHistory(n));
         return 0;
     }
-    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) {
+        QApplication app(argc, argv);
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        if (std::strcmp(argv[2], "history") == 0)
+            runHistory(folder);
+        else if (std::strcmp(argv[2], "list") == 0)
+            runList(folder);
+        else
+            runBoth(folder);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir files;
     const QString listFile = files.filePath(QStringLiteral("list.list"));
     const QString historyFile = files.filePath(QStringLiteral("history.csv"));
     QProcess::execute(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--generate"), files.path(), QString::number(n)});
-    std::printf("%d URLs (%lld bytes), %d history records (%lld bytes)\n", n, QFile(listFile).size(), n,
-                QFile(historyFile).size());
-    StallProbe probe;
+    std::printf("%d URLs (%lld bytes), %d history records (%lld bytes, half of them repeated), %d runs\n", n,
+                QFile(listFile).size(), n, QFile(historyFile).size(), runs);
+    std::fflush(stdout);
 
-    {
-        Program program(listFile, historyFile, false, true);
-        const double before = residentMiB();
-        report("start-up with the history (windows up, load running)",
-               probe.run([&] { program.start(); }, [&] { return true; }));
-        report("start-up history load to the end", probe.run([] {}, [&] { return program.idle(); }));
-        std::printf("%-58s %8.1f MiB (%.1f MiB before, peak %.1f MiB)\n", "resident with the history loaded",
-                    residentMiB(), before, peakResidentMiB());
-        int captured = 0;
-        QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
-        report("first capture after loading the history",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://first.example/")); },
-                         [&] { return captured == 1; }));
-        report("second capture after loading the history",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://second.example/")); },
-                         [&] { return captured == 2; }));
-        bool closed = false;
-        QObject::connect(program.form.get(), &TForm1::closed, [&] { closed = true; });
-        program.form->CBSaveHistory->setChecked(true);
-        bool gone = false;
-        report("close with \"Save on exiting\" (until the save is on disk)",
-               probe.run([&] { program.form->close(); gone = !program.form->isVisible(); }, [&] { return closed; }));
-        std::printf("%-58s %s\n", "window gone at once", gone ? "yes" : "no");
+    QStringList order;
+    QMap<QString, Figures> figures;
+    QMap<QString, QStringList> notes;
+    for (int run = 0; run < runs; ++run) {
+        for (const char *set : {"history", "list", "both"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--run"), QString::fromLatin1(set), files.path()});
+            child.waitForFinished(-1);
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() < 3)
+                    continue;
+                const QString name = QString::fromUtf8(fields[1]);
+                if (!figures.contains(name) && !notes.contains(name))
+                    order.append(name);
+                if (fields[0] == "R" && fields.size() == 4) {
+                    figures[name].stalls.push_back(fields[2].toDouble());
+                    figures[name].times.push_back(fields[3].toDouble());
+                } else if (fields[0] == "N") {
+                    notes[name].append(QString::fromUtf8(fields[2]));
+                }
+            }
+        }
     }
-    {
-        Program program(listFile, historyFile, true, false);
-        report("start-up with the default list (windows up, load running)",
-               probe.run([&] { program.start(); }, [&] { return true; }));
-        report("start-up list load to the end", probe.run([] {}, [&] { return program.idle(); }));
-        int captured = 0;
-        QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
-        report("capture into the sorted list",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://www.host2500.example.com/new")); },
-                         [&] { return captured == 1; }));
-        report("capture of a duplicate",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("HTTPS://www.host2500.example.com/NEW")); },
-                         [&] { return captured == 2; }));
-        program.fake.dialogs.answers.enqueue(Answer::No);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
-        report("Load (overwrite) of the list file",
-               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
-        program.fake.dialogs.answers.enqueue(Answer::Yes);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
-        report("Load (append, sorts) of the list file",
-               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
-        report("capture after the append",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://zzz.example/")); },
-                         [&] { return captured == 3; }));
-        program.fake.dialogs.answers.enqueue(Answer::No);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{files.filePath(QStringLiteral("unsorted.list")), 4});
-        report("Load (overwrite) of an unsorted list file",
-               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
-        report("capture into it (sorts it first)",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://aaa.example/")); },
-                         [&] { return captured == 4; }));
+    std::printf("\n%-62s %-22s %s\n", "operation (median [range])", "longest stall", "done in");
+    for (const QString &name : order) {
+        if (figures.contains(name)) {
+            std::printf("%-62s %-22s %s\n", qPrintable(name), qPrintable(spread(figures[name].stalls)),
+                        qPrintable(spread(figures[name].times)));
+        } else {
+            notes[name].removeDuplicates();
+            std::printf("%-62s %s\n", qPrintable(name), qPrintable(notes[name].join(QStringLiteral("; "))));
+        }
     }
     return 0;
 }
