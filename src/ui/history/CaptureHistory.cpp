@@ -38,7 +38,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QCoreApplication>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace quorvane {
