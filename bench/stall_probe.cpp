@@ -1,9 +1,10 @@
 // How long the GUI thread stalls while the real windows, on a display, work on a million
 // URLs and a million history records read from files on disk. A 1 ms timer runs all
-// along; how late it fires is how long the window could not answer. Each run is a fresh
-// process; the figures are the median and the range of the runs, for the longest stall
-// and the time to the end of each operation, the first capture after a load included.
-// Run as root, the history's start-up load reads a file the system has not cached.
+// along; how late it fires is how long the window could not answer, and the processor
+// time the GUI thread used in the longest gap between two ticks is the program's own
+// part of it. Each run is a fresh process; the figures are the median and the range of
+// the runs, for every operation and the first capture after each load. Run as root, the
+// history's start-up load reads a file the system has not cached.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/stall_probe [records] [runs]
 #include "core/HistoryCsv.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -65,6 +67,24 @@ double peakResidentMiB()
     return 0;
 }
 
+// Processor time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+struct Stalls {
+    // The longest lateness of the timer: what the user meets, the machine's load
+    // included.
+    double wallMs = 0;
+    // The most processor time the GUI thread spent between two ticks: the program's own
+    // part of a stall, much the same however busy the machine is.
+    double cpuMs = 0;
+    double doneMs = 0;
+};
+
 // The longest lateness of a 1 ms timer while it runs.
 class StallProbe {
 public:
@@ -75,12 +95,13 @@ public:
         QObject::connect(&m_tick, &QTimer::timeout, [this] { sample(); });
         m_clock.start();
     }
-    // Runs the event loop from `start` until `done` holds; answers the longest stall
-    // in milliseconds and the whole time taken.
-    std::pair<double, double> run(const std::function<void()> &start, const std::function<bool()> &done)
+    // Runs the event loop from `start` until `done` holds.
+    Stalls run(const std::function<void()> &start, const std::function<bool()> &done)
     {
         m_worst = 0;
+        m_worstCpu = 0;
         m_last = m_clock.nsecsElapsed();
+        m_lastCpu = threadCpuNs();
         const qint64 begin = m_last;
         m_tick.start();
         QEventLoop loop;
@@ -91,30 +112,35 @@ public:
         });
         check.start(1);
         QTimer::singleShot(0, start);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         loop.exec();
         sample();
         m_tick.stop();
-        return {double(m_worst) / 1e6, double(m_clock.nsecsElapsed() - begin) / 1e6};
+        return {double(m_worst) / 1e6, double(m_worstCpu) / 1e6, double(m_clock.nsecsElapsed() - begin) / 1e6};
     }
 
 private:
     void sample()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         m_worst = std::max(m_worst, now - m_last - 1'000'000);
+        m_worstCpu = std::max(m_worstCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
     QTimer m_tick;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_worstCpu = 0;
 };
 
 // One figure line for the parent: operation, longest stall, time to the end.
-void report(const char *operation, std::pair<double, double> figures)
+void report(const char *operation, const Stalls &figures)
 {
-    std::printf("R\t%s\t%.1f\t%.1f\n", operation, figures.first, figures.second);
+    std::printf("R\t%s\t%.1f\t%.1f\t%.1f\n", operation, figures.wallMs, figures.cpuMs, figures.doneMs);
     std::fflush(stdout);
 }
 
@@ -193,7 +219,7 @@ struct Program {
 
 // Runs the event loop until `done` holds, starting with `start`; `done` is asked only
 // once `start` has run.
-std::pair<double, double> measure(StallProbe &probe, const std::function<void()> &start,
+Stalls measure(StallProbe &probe, const std::function<void()> &start,
                                   const std::function<bool()> &done)
 {
     bool started = false;
@@ -291,6 +317,7 @@ void runBoth(const QString &folder)
 
 struct Figures {
     std::vector<double> stalls;
+    std::vector<double> cpu;
     std::vector<double> times;
 };
 
@@ -360,20 +387,22 @@ int main(int argc, char *argv[])
                 const QString name = QString::fromUtf8(fields[1]);
                 if (!figures.contains(name) && !notes.contains(name))
                     order.append(name);
-                if (fields[0] == "R" && fields.size() == 4) {
+                if (fields[0] == "R" && fields.size() == 5) {
                     figures[name].stalls.push_back(fields[2].toDouble());
-                    figures[name].times.push_back(fields[3].toDouble());
+                    figures[name].cpu.push_back(fields[3].toDouble());
+                    figures[name].times.push_back(fields[4].toDouble());
                 } else if (fields[0] == "N") {
                     notes[name].append(QString::fromUtf8(fields[2]));
                 }
             }
         }
     }
-    std::printf("\n%-62s %-22s %s\n", "operation (median [range])", "longest stall", "done in");
+    std::printf("\n%-62s %-22s %-22s %s\n", "operation (median [range])", "longest stall",
+                "its GUI-thread time", "done in");
     for (const QString &name : order) {
         if (figures.contains(name)) {
-            std::printf("%-62s %-22s %s\n", qPrintable(name), qPrintable(spread(figures[name].stalls)),
-                        qPrintable(spread(figures[name].times)));
+            std::printf("%-62s %-22s %-22s %s\n", qPrintable(name), qPrintable(spread(figures[name].stalls)),
+                        qPrintable(spread(figures[name].cpu)), qPrintable(spread(figures[name].times)));
         } else {
             notes[name].removeDuplicates();
             std::printf("%-62s %s\n", qPrintable(name), qPrintable(notes[name].join(QStringLiteral("; "))));

@@ -33,8 +33,10 @@ QThreadPool &backgroundPool()
 void enterBackground()
 {
     // The GUI thread comes first for the processor: on Linux each thread has a nice
-    // value of its own.
-    setpriority(PRIO_PROCESS, id_t(gettid()), kBackgroundNice);
+    // value of its own. Counted from the program's, so that a program started at a
+    // higher or lower priority keeps the same order among its threads.
+    static const int niceness = std::min(getpriority(PRIO_PROCESS, id_t(getpid())) + kBackgroundNice, 19);
+    setpriority(PRIO_PROCESS, id_t(gettid()), niceness);
 }
 
 void runSplit(const std::function<void()> &here, const std::function<void()> &there)
