@@ -116,9 +116,11 @@ void BM_SortHistoryByURL(benchmark::State &state)
         for (int &record : order)
             ++record;
         HistorySnapshot arranged = before;
-        arranged.keepRows(*HistoryModel::arrangedRows(before.table.rowCount(), order));
+        const std::vector<int> kept = *HistoryModel::arrangedRows(before.table.rowCount(), order);
+        arranged.keepRows(kept);
+        const std::vector<int> position = HistoryModel::positions(before.table.rowCount(), kept);
         gui.restart();
-        if (!model.adopt(arranged, before))
+        if (!model.adopt(arranged, before, position))
             state.SkipWithError("arrangement refused");
         applyMs += double(gui.nsecsElapsed()) / 1e6;
     }
@@ -151,9 +153,11 @@ void BM_DeleteDuplicates(benchmark::State &state)
         for (const DuplicateRecord &d : findDuplicateRecords(before.table.rowCount() - 2, recordCells(before.table)))
             gone.push_back(d.duplicate + 1);
         HistorySnapshot arranged = before;
-        arranged.keepRows(HistoryModel::keptRows(before.table.rowCount(), gone));
+        const std::vector<int> kept = HistoryModel::keptRows(before.table.rowCount(), gone);
+        arranged.keepRows(kept);
+        const std::vector<int> position = HistoryModel::positions(before.table.rowCount(), kept);
         gui.restart();
-        if (!model.adopt(arranged, before))
+        if (!model.adopt(arranged, before, position))
             state.SkipWithError("removal refused");
         applyMs += double(gui.nsecsElapsed()) / 1e6;
         if (gone.size() != size_t(half) || model.count() != half + 2)

@@ -1,5 +1,7 @@
 #include "core/HistoryModel.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 const HistoryRow &historyHeaderTexts()
@@ -239,14 +241,31 @@ void HistoryModel::removeRecordRows(const std::vector<int> &rows)
         keepRows(kept);
 }
 
-bool HistoryModel::adopt(HistorySnapshot &arranged, const HistorySnapshot &snapshot)
+std::vector<int> HistoryModel::positions(int rows, const std::vector<int> &kept)
 {
-    if (m_ids.constData() != snapshot.ids.constData() || m_ids.size() != snapshot.ids.size()
-        || !m_table.unchangedSince(snapshot.table))
+    std::vector<int> position(size_t(rows), -1);
+    for (size_t i = 0; i < kept.size(); ++i)
+        position[size_t(kept[i])] = int(i);
+    return position;
+}
+
+bool HistoryModel::adopt(HistorySnapshot &arranged, const HistorySnapshot &snapshot, const std::vector<int> &position)
+{
+    // The records of the snapshot are where they were: rows were only added since.
+    const qsizetype last = snapshot.ids.size() - 1;
+    if (m_ids.size() <= last
+        || (m_ids.constData() != snapshot.ids.constData()
+            && !std::equal(snapshot.ids.cbegin(), snapshot.ids.cbegin() + last, m_ids.cbegin())))
         return false;
+    const std::optional<std::vector<int>> changed = m_table.rowsChangedSince(snapshot.table, position);
+    if (!changed)
+        return false;
+    QList<quint64> ids = std::move(arranged.ids);
+    ids.removeLast();
+    ids.append(m_ids.sliced(last));
     beginResetModel();
-    m_table.adoptRows(arranged.table);
-    m_ids.swap(arranged.ids);
+    m_table.takeArranged(arranged.table, snapshot.table, position, *changed);
+    arranged.ids = std::exchange(m_ids, std::move(ids));
     endResetModel();
     return true;
 }

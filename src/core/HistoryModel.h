@@ -66,9 +66,14 @@ public:
     // table of `rows` rows; nothing when `order` is no list of records 1..n, each once.
     static std::optional<std::vector<int>> arrangedRows(int rows, const std::vector<int> &order);
     static std::vector<int> keptRows(int rows, const std::vector<int> &removed);
+    // Where each row of a table of `rows` rows goes when `kept` rows are kept, -1 for
+    // the rows dropped.
+    static std::vector<int> positions(int rows, const std::vector<int> &kept);
     // Takes in, with one reset, what was made elsewhere from `snapshot` with the rows of
-    // arrangedRows or keptRows. False, changing nothing, when the table changed since.
-    bool adopt(HistorySnapshot &arranged, const HistorySnapshot &snapshot);
+    // arrangedRows or keptRows, `position` saying where each row went (see
+    // HistoryTable::rowsChangedSince). Records added and cells filled since stay. False,
+    // changing nothing, when records moved or went since, or a change forbids it.
+    bool adopt(HistorySnapshot &arranged, const HistorySnapshot &snapshot, const std::vector<int> &position);
 
     // Fewer rows drop those beyond; more rows come empty. Never below 1.
     void setRowCount(int rows);

@@ -36,12 +36,38 @@ HistoryTable::HistoryTable(const std::vector<HistoryRow> &rows)
         appendRow(row);
 }
 
-bool HistoryTable::unchangedSince(const HistoryTable &snapshot) const
+std::optional<std::vector<int>> HistoryTable::rowsChangedSince(const HistoryTable &snapshot,
+                                                              const std::vector<int> &position) const
 {
-    // While the snapshot shares them, any change here would have copied the rows or the
-    // places first.
-    return m_rows.constData() == snapshot.m_rows.constData() && m_rows.size() == snapshot.m_rows.size()
-        && m_places.constData() == snapshot.m_places.constData() && m_places.size() == snapshot.m_places.size();
+    const int last = snapshot.rowCount() - 1;
+    std::vector<int> changed;
+    if (rowCount() < snapshot.rowCount())
+        return std::nullopt;
+    // While the snapshot shares them, a change here would have copied the rows first.
+    if (m_rows.constData() == snapshot.m_rows.constData())
+        return changed;
+    for (int r = 0; r < last; ++r) {
+        if (m_rows.at(r) == snapshot.m_rows.at(r))
+            continue;
+        if (position[size_t(r)] < 0)
+            return std::nullopt;
+        changed.push_back(r);
+    }
+    return changed;
+}
+
+void HistoryTable::takeArranged(HistoryTable &arranged, const HistoryTable &snapshot, const std::vector<int> &position,
+                                const std::vector<int> &changed)
+{
+    // The text ids of the arranged rows are those of the snapshot, which this table
+    // keeps: texts are only ever added.
+    const int last = snapshot.rowCount() - 1;
+    QList<Cells> rows = std::move(arranged.m_rows);
+    rows.removeLast();
+    for (int r : changed)
+        rows[position[size_t(r)]] = m_rows.at(r);
+    rows.append(m_rows.sliced(last));
+    arranged.m_rows = std::exchange(m_rows, std::move(rows));
 }
 
 HistoryRow HistoryTable::row(int row) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvane {
@@ -50,11 +51,17 @@ public:
     void keepRows(const std::vector<int> &rows);
     // Rows [first, last) in the order [middle, last) then [first, middle).
     void rotateRows(int first, int middle, int last);
-    // No row or text changed since `snapshot` was copied from this table.
-    bool unchangedSince(const HistoryTable &snapshot) const;
-    // Takes the rows of `arranged`, made elsewhere by keepRows from a copy of this table
-    // that it is unchanged since.
-    void adoptRows(HistoryTable &arranged) { m_rows.swap(arranged.m_rows); }
+    // For taking in rows rearranged elsewhere from `snapshot`, a copy of this table to
+    // which, since, rows were only added and cells changed: the rows before the
+    // snapshot's last one whose cells changed since. `position[r]` is where snapshot
+    // row r went, or -1 when a change to it forbids the rearrangement: nothing then.
+    std::optional<std::vector<int>> rowsChangedSince(const HistoryTable &snapshot,
+                                                     const std::vector<int> &position) const;
+    // Takes the rows of `arranged`, made by keepRows from `snapshot` with its last row
+    // last: the rows `changed` (from rowsChangedSince) go where `position` says, and
+    // the rows from the snapshot's last one on follow as they are now.
+    void takeArranged(HistoryTable &arranged, const HistoryTable &snapshot, const std::vector<int> &position,
+                      const std::vector<int> &changed);
     // The rows of `other` from `fromRow` on, after these rows; `atRow` rows of this
     // table are kept and the rest dropped. Stored texts are shared, not copied.
     void appendRows(const HistoryTable &other, int fromRow, int atRow);

@@ -228,10 +228,12 @@ void UrlListReordering::append(const QStringList &texts)
 
 void UrlListReordering::keepInOrder(const std::vector<qsizetype> &rows)
 {
+    // With room for the captures that follow, made here rather than on the GUI thread.
+    const auto room = qsizetype(rows.size() + rows.size() / 8);
     QStringList texts;
     UrlListModel::Marks marks;
-    texts.reserve(qsizetype(rows.size()));
-    marks.reserve(qsizetype(rows.size()));
+    texts.reserve(room);
+    marks.reserve(room);
     for (const qsizetype row : rows) {
         texts.append(m_texts.at(row));
         marks.append({m_marks.at(row).id, false});

@@ -255,6 +255,18 @@ private slots:
         QCOMPARE(w.table().count(), 4);
     }
 
+    void aRecordCapturedDuringTheDuplicateSearchFollows()
+    {
+        Windows w;
+        w.load({record("http://same.org"), record("http://same.org")});
+        QCoro::Task<> removing = w.history.DeleteDuplicates();
+        QVERIFY(w.history.isBusy());
+        w.table().addRecord(record("http://same.org"));
+        QCoro::waitFor(removing);
+        QCOMPARE(w.fake.dialogs.texts(), QStringList{"1 duplicated record found and removed."});
+        QCOMPARE(w.column(ColURL), (QStringList{"URL", "http://same.org", "http://same.org", ""}));
+    }
+
     void deleteRecord()
     {
         Windows w;

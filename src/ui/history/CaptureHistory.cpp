@@ -88,6 +88,8 @@ struct Arranged {
     std::vector<int> order;
     // Duplicate removal: the row each removed one repeats.
     std::vector<int> originals;
+    // Where each row of the snapshot went, -1 where a change meanwhile forbids it.
+    std::vector<int> position;
 };
 
 } // namespace
@@ -610,24 +612,30 @@ QCoro::Task<> TForm5::SortHistory(int column)
     // While the window is busy nothing moves or removes a record; captures only add rows
     // after the ones being sorted, and those stay where they are.
     Busy busy(this);
-    const HistorySnapshot before = m_history->snapshot();
+    HistorySnapshot before = m_history->snapshot();
     // The records are reordered there too: the window only swaps the result in.
     QFuture<std::shared_ptr<Arranged>> sorting = runInThread([before, column] {
-        auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}});
+        auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}, {}});
         const std::shared_ptr<const HistoryTable> rows = std::make_shared<const HistoryTable>(before.table);
         arranged->order = historySortOrder(recordCount(*rows), recordCells(rows), column);
         for (int &record : arranged->order)
             ++record;
-        if (const std::optional<std::vector<int>> kept = HistoryModel::arrangedRows(before.table.rowCount(), arranged->order))
+        const int count = before.table.rowCount();
+        if (const std::optional<std::vector<int>> kept = HistoryModel::arrangedRows(count, arranged->order)) {
             arranged->rows.keepRows(*kept);
+            arranged->position = HistoryModel::positions(count, *kept);
+        }
         return arranged;
     });
     const std::shared_ptr<Arranged> sorted = co_await sorting;
     if (!self)
         co_return;
-    // Captured meanwhile: a lookup filled a cell or a record came. Done here then.
-    if (!m_history->adopt(sorted->rows, before))
+    // Records captured and cells filled meanwhile are carried over; should anything
+    // else have changed, the sort is put in place here.
+    if (!m_history->adopt(sorted->rows, before, sorted->position))
         m_history->arrangeRecords(sorted->order);
+    // The former rows are freed elsewhere.
+    freeInBackground(std::pair{std::move(before), std::move(sorted->rows)});
 }
 
 QCoro::Task<> TForm5::DeleteDuplicates()
@@ -636,22 +644,28 @@ QCoro::Task<> TForm5::DeleteDuplicates()
         co_return;
     QPointer<TForm5> self(this);
     Busy busy(this);
-    const HistorySnapshot before = m_history->snapshot();
+    HistorySnapshot before = m_history->snapshot();
     QFuture<std::shared_ptr<Arranged>> finding = runInThread([before] {
-        auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}});
+        auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}, {}});
         const std::shared_ptr<const HistoryTable> rows = std::make_shared<const HistoryTable>(before.table);
         for (const DuplicateRecord &record : findDuplicateRecords(recordCount(*rows), recordCells(rows))) {
             arranged->order.push_back(record.duplicate + 1);
             arranged->originals.push_back(record.original + 1);
         }
-        arranged->rows.keepRows(HistoryModel::keptRows(before.table.rowCount(), arranged->order));
+        const int count = before.table.rowCount();
+        const std::vector<int> kept = HistoryModel::keptRows(count, arranged->order);
+        arranged->rows.keepRows(kept);
+        arranged->position = HistoryModel::positions(count, kept);
+        // A record that stays because another repeats it must still be the same.
+        for (int original : arranged->originals)
+            arranged->position[size_t(original)] = -1;
         return arranged;
     });
     const std::shared_ptr<Arranged> found = co_await finding;
     if (!self)
         co_return;
     qsizetype removed = qsizetype(found->order.size());
-    if (!m_history->adopt(found->rows, before)) {
+    if (!m_history->adopt(found->rows, before, found->position)) {
         // A name lookup may have filled a cell since: only records still equal go.
         const HistoryTable &now = m_history->table();
         auto sameCells = [&](int a, int b) {
@@ -670,6 +684,7 @@ QCoro::Task<> TForm5::DeleteDuplicates()
         m_history->removeRecordRows(gone);
         removed = qsizetype(gone.size());
     }
+    freeInBackground(std::pair{std::move(before), std::move(found->rows)});
     busy.end();
     m_services.dialogs.message(MessageKind::Information,
                                QString::number(removed) + QStringLiteral(" duplicated record found and removed."),
