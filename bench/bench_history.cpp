@@ -89,22 +89,13 @@ void BM_AddHistoryRecord(benchmark::State &state)
 BENCHMARK(BM_AddHistoryRecord)->Unit(benchmark::kMillisecond);
 
 // The history window's tools on a table of a million records, as the window runs them:
-// the snapshot of the table ("copy_ms") and the final change of the table ("apply_ms",
-// one step) on the GUI thread, the rest on worker threads.
+// the snapshot of the table ("copy_ms") and the swap of the rearranged rows
+// ("apply_ms") on the GUI thread, the rest, rearranging the rows included, on workers.
 
 // The records of a snapshot of the table, rows 1 to n-2.
 RecordCells recordCells(const HistoryTable &rows)
 {
     return [&rows](int record, int column) { return rows.cell(record + 1, column); };
-}
-
-bool sameCells(const HistoryTable &table, int a, int b)
-{
-    for (int c = 0; c < kHistoryColumns; ++c) {
-        if (table.utf8(a, c) != table.utf8(b, c))
-            return false;
-    }
-    return true;
 }
 
 void BM_SortHistoryByURL(benchmark::State &state)
@@ -119,14 +110,18 @@ void BM_SortHistoryByURL(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer gui;
         gui.start();
-        const HistoryTable copy = model.table();
+        const HistorySnapshot before = model.snapshot();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        std::vector<int> order = historySortOrder(copy.rowCount() - 2, recordCells(copy), ColURL);
-        gui.restart();
+        std::vector<int> order = historySortOrder(before.table.rowCount() - 2, recordCells(before.table), ColURL);
         for (int &record : order)
             ++record;
-        if (!model.arrangeRecords(order))
-            state.SkipWithError("order refused");
+        HistorySnapshot arranged = before;
+        const std::vector<int> kept = *HistoryModel::arrangedRows(before.table.rowCount(), order);
+        arranged.keepRows(kept);
+        const std::vector<int> position = HistoryModel::positions(before.table.rowCount(), kept);
+        gui.restart();
+        if (!model.adopt(arranged, before, position))
+            state.SkipWithError("arrangement refused");
         applyMs += double(gui.nsecsElapsed()) / 1e6;
     }
     state.counters["copy_ms"] = copyMs / double(state.iterations());
@@ -152,17 +147,18 @@ void BM_DeleteDuplicates(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer gui;
         gui.start();
-        const HistoryTable copy = model.table();
+        const HistorySnapshot before = model.snapshot();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        const std::vector<DuplicateRecord> duplicates = findDuplicateRecords(copy.rowCount() - 2, recordCells(copy));
-        gui.restart();
         std::vector<int> gone;
-        gone.reserve(duplicates.size());
-        for (const DuplicateRecord &d : duplicates) {
-            if (sameCells(model.table(), d.duplicate + 1, d.original + 1))
-                gone.push_back(d.duplicate + 1);
-        }
-        model.removeRecordRows(gone);
+        for (const DuplicateRecord &d : findDuplicateRecords(before.table.rowCount() - 2, recordCells(before.table)))
+            gone.push_back(d.duplicate + 1);
+        HistorySnapshot arranged = before;
+        const std::vector<int> kept = HistoryModel::keptRows(before.table.rowCount(), gone);
+        arranged.keepRows(kept);
+        const std::vector<int> position = HistoryModel::positions(before.table.rowCount(), kept);
+        gui.restart();
+        if (!model.adopt(arranged, before, position))
+            state.SkipWithError("removal refused");
         applyMs += double(gui.nsecsElapsed()) / 1e6;
         if (gone.size() != size_t(half) || model.count() != half + 2)
             state.SkipWithError("wrong number removed");

@@ -1,13 +1,15 @@
-// How long the GUI thread stalls while the real windows work on a million URLs and a
-// million history records. A 1 ms timer runs all along; how late it fires is how long
-// the window could not answer. Prints the longest stall per operation.
+// How long the GUI thread stalls while the real windows, on a display, work on a million
+// URLs and a million history records read from files on disk. A 1 ms timer runs all
+// along; how late it fires is how long the window could not answer, and the processor
+// time the GUI thread used in the longest gap between two ticks is the program's own
+// part of it. Each run is a fresh process; the figures are the median and the range of
+// the runs, for every operation and the first capture after each load. Run as root, the
+// history's start-up load reads a file the system has not cached.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/stall_probe [records] [browser]
-// With "browser", only the browser list's figures are taken.
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/stall_probe [records] [runs]
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/SortURLList.h"
-#include "core/UrlListDocument.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
 #include "ui/browser/WebMonitor.h"
@@ -17,6 +19,8 @@
 #include "FakeServices.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMap>
 #include <QDir>
 #include <QProcess>
 #include <QCheckBox>
@@ -29,8 +33,10 @@
 #include <QToolButton>
 #include <QAction>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -62,6 +68,24 @@ double peakResidentMiB()
     return 0;
 }
 
+// Processor time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+struct Stalls {
+    // The longest lateness of the timer: what the user meets, the machine's load
+    // included.
+    double wallMs = 0;
+    // The most processor time the GUI thread spent between two ticks: the program's own
+    // part of a stall, much the same however busy the machine is.
+    double cpuMs = 0;
+    double doneMs = 0;
+};
+
 // The longest lateness of a 1 ms timer while it runs.
 class StallProbe {
 public:
@@ -72,12 +96,13 @@ public:
         QObject::connect(&m_tick, &QTimer::timeout, [this] { sample(); });
         m_clock.start();
     }
-    // Runs the event loop from `start` until `done` holds; answers the longest stall
-    // in milliseconds and the whole time taken.
-    std::pair<double, double> run(const std::function<void()> &start, const std::function<bool()> &done)
+    // Runs the event loop from `start` until `done` holds.
+    Stalls run(const std::function<void()> &start, const std::function<bool()> &done)
     {
         m_worst = 0;
+        m_worstCpu = 0;
         m_last = m_clock.nsecsElapsed();
+        m_lastCpu = threadCpuNs();
         const qint64 begin = m_last;
         m_tick.start();
         QEventLoop loop;
@@ -88,30 +113,50 @@ public:
         });
         check.start(1);
         QTimer::singleShot(0, start);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         loop.exec();
         sample();
         m_tick.stop();
-        return {double(m_worst) / 1e6, double(m_clock.nsecsElapsed() - begin) / 1e6};
+        return {double(m_worst) / 1e6, double(m_worstCpu) / 1e6, double(m_clock.nsecsElapsed() - begin) / 1e6};
     }
 
 private:
     void sample()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         m_worst = std::max(m_worst, now - m_last - 1'000'000);
+        m_worstCpu = std::max(m_worstCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
     QTimer m_tick;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_worstCpu = 0;
 };
 
-void report(const char *operation, std::pair<double, double> figures)
+// One figure line for the parent: operation, longest stall, time to the end.
+void report(const char *operation, const Stalls &figures)
 {
-    std::printf("%-58s longest stall %8.1f ms   done in %8.1f ms\n", operation, figures.first, figures.second);
+    std::printf("R\t%s\t%.1f\t%.1f\t%.1f\n", operation, figures.wallMs, figures.cpuMs, figures.doneMs);
     std::fflush(stdout);
+}
+
+void note(const char *what, const QString &value)
+{
+    std::printf("N\t%s\t%s\n", what, qPrintable(value));
+    std::fflush(stdout);
+}
+
+// Whether the system's file cache could be emptied: only root may.
+bool dropFileCache()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
 }
 
 QStringList generatedUrls(int count)
@@ -127,10 +172,12 @@ QStringList generatedUrls(int count)
     return urls;
 }
 
+// The second half of the records repeats the first.
 HistoryTable generatedHistory(int records)
 {
     HistoryTable table({historyHeaderTexts()});
-    for (int i = 0; i < records; ++i) {
+    for (int k = 0; k < records; ++k) {
+        const int i = k % std::max(records / 2, 1);
         const QString host = QStringLiteral("www.host%1.example.com").arg(i % 5000);
         table.appendRow({QStringLiteral("13/12/2024"), QStringLiteral("2:%1:%2 PM").arg(i / 60 % 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')),
                          QStringLiteral("https://%1/page/%2?q=a,b").arg(host).arg(i), QStringLiteral("Clipboard"),
@@ -171,6 +218,146 @@ struct Program {
     bool idle() const { return !form->listBusy() && !history->isBusy(); }
 };
 
+// Runs the event loop until `done` holds, starting with `start`; `done` is asked only
+// once `start` has run.
+Stalls measure(StallProbe &probe, const std::function<void()> &start,
+                                  const std::function<bool()> &done)
+{
+    bool started = false;
+    return probe.run(
+        [&] {
+            start();
+            started = true;
+        },
+        [&] { return started && done(); });
+}
+
+void runHistory(const QString &folder)
+{
+    StallProbe probe;
+    Program program(QDir(folder).filePath(QStringLiteral("list.list")), QDir(folder).filePath(QStringLiteral("history.csv")),
+                    false, true);
+    note("history file cached", dropFileCache() ? QStringLiteral("no") : QStringLiteral("yes"));
+    const double before = residentMiB();
+    report("start-up with the history: windows up", measure(probe, [&] { program.start(); }, [] { return true; }));
+    report("start-up history load, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
+    note("resident with the history loaded",
+         QStringLiteral("%1 MiB (%2 MiB before, peak %3 MiB)")
+             .arg(residentMiB(), 0, 'f', 0)
+             .arg(before, 0, 'f', 0)
+             .arg(peakResidentMiB(), 0, 'f', 0));
+    int captured = 0;
+    QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
+    report("first capture after loading the history",
+           measure(probe, [&] { program.fake.clipboard.copy(QStringLiteral("https://first.example/")); },
+                   [&] { return captured == 1; }));
+    report("second capture after loading the history",
+           measure(probe, [&] { program.fake.clipboard.copy(QStringLiteral("https://second.example/")); },
+                   [&] { return captured == 2; }));
+    program.history->CBSortHistory->setCurrentIndex(ColURL);
+    report("history sort by URL",
+           measure(probe, [&] { program.history->cyAdvSpeedButton1->click(); }, [&] { return program.idle(); }));
+    const qsizetype messages = program.fake.dialogs.messages.size();
+    report("history duplicate removal (half duplicates)",
+           measure(probe, [&] { program.history->cyAdvSpeedButton2->click(); },
+                   [&] { return program.fake.dialogs.messages.size() > messages; }));
+    note("duplicate removal says", program.fake.dialogs.messages.last().text.simplified());
+    bool closed = false;
+    QObject::connect(program.form.get(), &TForm1::closed, [&] { closed = true; });
+    program.form->CBSaveHistory->setChecked(true);
+    bool gone = false;
+    report("close with \"Save on exiting\", until the save is on disk", measure(probe, [&] {
+        program.form->close();
+        gone = !program.form->isVisible();
+    }, [&] { return closed; }));
+    note("window gone at once", gone ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+void runList(const QString &folder)
+{
+    StallProbe probe;
+    const QString listFile = QDir(folder).filePath(QStringLiteral("list.list"));
+    Program program(listFile, QDir(folder).filePath(QStringLiteral("history.csv")), true, false);
+    report("start-up with the default list: windows up", measure(probe, [&] { program.start(); }, [] { return true; }));
+    report("start-up list load, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
+    int captured = 0;
+    QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
+    auto capture = [&](const char *operation, const QString &url) {
+        const int before = captured;
+        report(operation, measure(probe, [&] { program.fake.clipboard.copy(url); }, [&] { return captured > before; }));
+    };
+    auto load = [&](const char *operation, const QString &file, Answer append) {
+        program.fake.dialogs.answers.enqueue(append);
+        program.fake.dialogs.fileChoices.enqueue(FileChoice{file, 4});
+        report(operation, measure(probe, [&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
+    };
+    capture("first capture into the list loaded at start-up", QStringLiteral("https://www.host2500.example.com/new"));
+    capture("capture of a URL already in it (other letter case)", QStringLiteral("HTTPS://www.host2500.example.com/NEW"));
+    load("Load of the list file (overwrite)", listFile, Answer::No);
+    capture("first capture after the Load", QStringLiteral("https://www.host1250.example.com/new"));
+    load("Load of the list file (append: sorts 2,000,000 URLs)", listFile, Answer::Yes);
+    capture("capture after the append", QStringLiteral("https://zzz.example/"));
+    load("Load of an unsorted list file (overwrite)", QDir(folder).filePath(QStringLiteral("unsorted.list")), Answer::No);
+    capture("capture into it (sorts it first, in the background)", QStringLiteral("https://aaa.example/"));
+}
+
+// Both files loaded at start-up: the first capture grows the list and the history.
+void runBoth(const QString &folder)
+{
+    StallProbe probe;
+    Program program(QDir(folder).filePath(QStringLiteral("list.list")), QDir(folder).filePath(QStringLiteral("history.csv")),
+                    true, true);
+    report("start-up with the list and the history, to the end",
+           measure(probe, [&] { program.start(); }, [&] { return program.idle(); }));
+    int captured = 0;
+    QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
+    report("first capture with both loaded",
+           measure(probe, [&] { program.fake.clipboard.copy(QStringLiteral("https://www.host2500.example.com/new")); },
+                   [&] { return captured == 1; }));
+}
+
+// The browser list's Open works through the same list document as the main list; the
+// main list's Load of the same file is taken in the same run, for comparison.
+void runBrowser(const QString &folder)
+{
+    StallProbe probe;
+    const QString listFile = QDir(folder).filePath(QStringLiteral("list.list"));
+    Program program(listFile, QDir(folder).filePath(QStringLiteral("history.csv")), false, false);
+    program.start();
+    TFormNav nav(program.fake.services, *program.form);
+    program.form->FormNav = &nav;
+    nav.show();
+    measure(probe, [] {}, [&] { return program.idle(); });
+    program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
+    report("main Load of the list file into the empty list",
+           measure(probe, [&] { program.form->cyLoadList->click(); },
+                   [&] { return program.idle() && !program.form->urlList().isEmpty(); }));
+    program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 3});
+    report("browser Open of the list file into the empty list",
+           measure(probe, [&] { nav.cyAdvSpeedButton2->click(); },
+                   [&] { return !nav.document().isBusy() && !nav.urlList().isEmpty(); }));
+    program.fake.dialogs.answers.enqueue(Answer::Yes);
+    program.fake.dialogs.fileChoices.enqueue(FileChoice{QDir(folder).filePath(QStringLiteral("unsorted.list")), 3});
+    report("browser Open (append, sorts) of an unsorted list file",
+           measure(probe, [&] { nav.cyAdvSpeedButton2->click(); }, [&] { return !nav.document().isBusy(); }));
+}
+
+struct Figures {
+    std::vector<double> stalls;
+    std::vector<double> cpu;
+    std::vector<double> times;
+};
+
+QString spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    auto shown = [](double ms) {
+        return ms >= 1000 ? QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2) : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+    };
+    return QStringLiteral("%1 [%2-%3]").arg(shown(median), shown(values.front()), shown(values.back()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -187,96 +374,68 @@ int main(int argc, char *argv[])
         writeHistoryCsv(folder.filePath(QStringLiteral("history.csv")), generatedHistory(n));
         return 0;
     }
-    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) {
+        QApplication app(argc, argv);
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        if (std::strcmp(argv[2], "history") == 0)
+            runHistory(folder);
+        else if (std::strcmp(argv[2], "list") == 0)
+            runList(folder);
+        else if (std::strcmp(argv[2], "browser") == 0)
+            runBrowser(folder);
+        else
+            runBoth(folder);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir files;
     const QString listFile = files.filePath(QStringLiteral("list.list"));
     const QString historyFile = files.filePath(QStringLiteral("history.csv"));
     QProcess::execute(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--generate"), files.path(), QString::number(n)});
-    std::printf("%d URLs (%lld bytes), %d history records (%lld bytes)\n", n, QFile(listFile).size(), n,
-                QFile(historyFile).size());
-    StallProbe probe;
-    const bool browserOnly = argc > 2 && std::strcmp(argv[2], "browser") == 0;
+    std::printf("%d URLs (%lld bytes), %d history records (%lld bytes, half of them repeated), %d runs\n", n,
+                QFile(listFile).size(), n, QFile(historyFile).size(), runs);
+    std::fflush(stdout);
 
-    if (!browserOnly) {
-        Program program(listFile, historyFile, false, true);
-        const double before = residentMiB();
-        report("start-up with the history (windows up, load running)",
-               probe.run([&] { program.start(); }, [&] { return true; }));
-        report("start-up history load to the end", probe.run([] {}, [&] { return program.idle(); }));
-        std::printf("%-58s %8.1f MiB (%.1f MiB before, peak %.1f MiB)\n", "resident with the history loaded",
-                    residentMiB(), before, peakResidentMiB());
-        int captured = 0;
-        QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
-        report("first capture after loading the history",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://first.example/")); },
-                         [&] { return captured == 1; }));
-        report("second capture after loading the history",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://second.example/")); },
-                         [&] { return captured == 2; }));
-        bool closed = false;
-        QObject::connect(program.form.get(), &TForm1::closed, [&] { closed = true; });
-        program.form->CBSaveHistory->setChecked(true);
-        bool gone = false;
-        report("close with \"Save on exiting\" (until the save is on disk)",
-               probe.run([&] { program.form->close(); gone = !program.form->isVisible(); }, [&] { return closed; }));
-        std::printf("%-58s %s\n", "window gone at once", gone ? "yes" : "no");
+    QStringList order;
+    QMap<QString, Figures> figures;
+    QMap<QString, QStringList> notes;
+    for (int run = 0; run < runs; ++run) {
+        for (const char *set : {"history", "list", "both", "browser"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--run"), QString::fromLatin1(set), files.path()});
+            child.waitForFinished(-1);
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() < 3)
+                    continue;
+                const QString name = QString::fromUtf8(fields[1]);
+                if (!figures.contains(name) && !notes.contains(name))
+                    order.append(name);
+                if (fields[0] == "R" && fields.size() == 5) {
+                    figures[name].stalls.push_back(fields[2].toDouble());
+                    figures[name].cpu.push_back(fields[3].toDouble());
+                    figures[name].times.push_back(fields[4].toDouble());
+                } else if (fields[0] == "N") {
+                    notes[name].append(QString::fromUtf8(fields[2]));
+                }
+            }
+        }
     }
-    if (!browserOnly) {
-        Program program(listFile, historyFile, true, false);
-        report("start-up with the default list (windows up, load running)",
-               probe.run([&] { program.start(); }, [&] { return true; }));
-        report("start-up list load to the end", probe.run([] {}, [&] { return program.idle(); }));
-        int captured = 0;
-        QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
-        report("capture into the sorted list",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://www.host2500.example.com/new")); },
-                         [&] { return captured == 1; }));
-        report("capture of a duplicate",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("HTTPS://www.host2500.example.com/NEW")); },
-                         [&] { return captured == 2; }));
-        program.fake.dialogs.answers.enqueue(Answer::No);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
-        report("Load (overwrite) of the list file",
-               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
-        program.fake.dialogs.answers.enqueue(Answer::Yes);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
-        report("Load (append, sorts) of the list file",
-               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
-        report("capture after the append",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://zzz.example/")); },
-                         [&] { return captured == 3; }));
-        program.fake.dialogs.answers.enqueue(Answer::No);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{files.filePath(QStringLiteral("unsorted.list")), 4});
-        report("Load (overwrite) of an unsorted list file",
-               probe.run([&] { program.form->cyLoadList->click(); }, [&] { return program.idle(); }));
-        report("capture into it (sorts it first)",
-               probe.run([&] { program.fake.clipboard.copy(QStringLiteral("https://aaa.example/")); },
-                         [&] { return captured == 4; }));
-    }
-    {
-        // The browser list's Open works through the same list document as the main list.
-        Program program(listFile, historyFile, false, false);
-        program.start();
-        TFormNav nav(program.fake.services, *program.form);
-        program.form->FormNav = &nav;
-        nav.show();
-        probe.run([] {}, [&] { return program.idle(); });
-        // The main list's Load of the same file, for comparison under the same load.
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 4});
-        report("main Load of the list file into the empty list",
-               probe.run([&] { program.form->cyLoadList->click(); },
-                         [&] { return program.idle() && !program.form->urlList().isEmpty(); }));
-        const auto opened = [&] { return !nav.document().isBusy() && !nav.urlList().isEmpty(); };
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{listFile, 3});
-        report("browser Open of the list file into the empty list",
-               probe.run([&] { nav.cyAdvSpeedButton2->click(); }, opened));
-        program.fake.dialogs.answers.enqueue(Answer::Yes);
-        program.fake.dialogs.fileChoices.enqueue(FileChoice{files.filePath(QStringLiteral("unsorted.list")), 3});
-        report("browser Open (append, sorts) of an unsorted list file",
-               probe.run([&] { nav.cyAdvSpeedButton2->click(); }, [&] { return !nav.document().isBusy(); }));
-        std::printf("%-58s %d\n", "browser list items after the append", int(nav.urlList().count()));
+    std::printf("\n%-62s %-22s %-22s %s\n", "operation (median [range])", "longest stall",
+                "its GUI-thread time", "done in");
+    for (const QString &name : order) {
+        if (figures.contains(name)) {
+            std::printf("%-62s %-22s %-22s %s\n", qPrintable(name), qPrintable(spread(figures[name].stalls)),
+                        qPrintable(spread(figures[name].cpu)), qPrintable(spread(figures[name].times)));
+        } else {
+            notes[name].removeDuplicates();
+            std::printf("%-62s %s\n", qPrintable(name), qPrintable(notes[name].join(QStringLiteral("; "))));
+        }
     }
     return 0;
 }

@@ -3,43 +3,66 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QPromise>
-#include <QThread>
+#include <QThreadPool>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
 namespace quorvane {
 
-inline constexpr int kBackgroundNice = 10;
+// The one way the program runs work off the GUI thread: the threads of this pool, each
+// at a lower priority than the GUI thread. Calls that can hang for ever (a lookup on a
+// dead name server, a dead network mount) are the exception: they get a detached thread
+// of their own, so that they hold neither a pool thread nor the program's end.
+QThreadPool &backgroundPool();
 
-// Runs `work` on a thread of its own; the future answers with its result. Work that
-// reads or writes a large file goes here so that the GUI thread never waits on it.
+// Called first thing in every background job.
+void enterBackground();
+
+// Runs `work` in the background; the future answers with its result. Work that reads or
+// writes a large file goes here so that the GUI thread never waits on it.
 template <typename Work>
 auto runInThread(Work work) -> QFuture<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThread *thread = QThread::create([promise, work = std::optional<Work>(std::move(work))]() mutable {
-        // The GUI thread comes first for the processor: on Linux each thread has a nice
-        // value of its own, and threads this one starts (a sort's helper) inherit it.
-        setpriority(PRIO_PROCESS, id_t(gettid()), kBackgroundNice);
-        promise->addResult((*work)());
+    struct Job {
+        QPromise<Result> promise;
+        std::optional<Work> work;
+    };
+    auto job = std::make_shared<Job>();
+    job->work.emplace(std::move(work));
+    QFuture<Result> future = job->promise.future();
+    job->promise.start();
+    backgroundPool().start([job] {
+        enterBackground();
+        job->promise.addResult((*job->work)());
         // What the work holds (a copy of a long list) goes here, not on the GUI thread.
-        work.reset();
+        job->work.reset();
         // Finished from the GUI thread's loop, so an awaiting command always resumes
         // there, never inside the call that started it.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [promise] { promise->finish(); },
-                                  Qt::QueuedConnection);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [job] { job->promise.finish(); }, Qt::QueuedConnection);
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
     return future;
 }
+
+// Frees `doomed` in the background: freeing a million texts takes longer than a window
+// may stall.
+template <typename T>
+void freeInBackground(T &&doomed)
+{
+    auto held = std::make_shared<std::optional<std::decay_t<T>>>(std::forward<T>(doomed));
+    backgroundPool().start([held] {
+        enterBackground();
+        held->reset();
+    });
+}
+
+// Runs `here` on this thread and `there` in the background at the same time, and
+// returns when both are done. When no background thread is free by the time `here` is
+// done, `there` runs here too, so jobs that split their work never wait on each other.
+void runSplit(const std::function<void()> &here, const std::function<void()> &there);
 
 } // namespace quorvane

@@ -1,11 +1,12 @@
 #include "core/CollatedOrder.h"
 
+#include "core/Background.h"
+
 #include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace quorvane {
 
@@ -110,9 +111,7 @@ std::vector<CollatedEntry> collatedOrder(qsizetype n, const std::function<QStrin
         std::stable_sort(entries.begin() + begin, entries.begin() + end, keyLess);
     };
     if (split) {
-        std::thread helper(fill, std::ref(second), middle, n);
-        fill(first, 0, middle);
-        helper.join();
+        runSplit([&] { fill(first, 0, middle); }, [&] { fill(second, middle, n); });
         std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end(), keyLess);
     } else {
         fill(first, 0, n);

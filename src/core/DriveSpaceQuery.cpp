@@ -52,6 +52,8 @@ QCoro::Task<QList<std::optional<DriveSpace>>> querySpaces(SpaceQuery query, QStr
         if (roots[i].isEmpty())
             continue;
         ++asked;
+        // Detached, not a background pool job: asking a dead network mount for its space
+        // can hang for ever; the answer is waited for only `limit` long.
         std::thread([query, root = roots[i], i, mailbox] {
             const std::optional<DriveSpace> space = query(root);
             const std::lock_guard lock(mailbox->mutex);

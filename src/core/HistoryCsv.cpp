@@ -1,6 +1,7 @@
 #include "core/HistoryCsv.h"
 
 #include "core/AtomicFile.h"
+#include "core/Background.h"
 #include "core/RegularFile.h"
 #include "core/TextDecoding.h"
 
@@ -104,11 +105,8 @@ void forEachField(QByteArrayView line, Take take)
     }
 }
 
-} // namespace
-
-HistoryTable parseHistoryCsv(QByteArrayView text)
+void parseLines(QByteArrayView text, HistoryTable &table)
 {
-    HistoryTable table;
     const qsizetype n = text.size();
     qsizetype p = 0;
     while (p < n) {
@@ -128,6 +126,24 @@ HistoryTable parseHistoryCsv(QByteArrayView text)
         if (p < n && text[p] == '\n')
             ++p;
     }
+}
+
+} // namespace
+
+HistoryTable parseHistoryCsv(QByteArrayView text)
+{
+    // A long file is parsed in two halves at once, split after a line feed so that no
+    // line (and no CR LF) is cut.
+    constexpr qsizetype kSplitAbove = 1 << 20;
+    const qsizetype feed = text.size() > kSplitAbove ? text.indexOf('\n', text.size() / 2) : -1;
+    HistoryTable table;
+    if (feed < 0) {
+        parseLines(text, table);
+        return table;
+    }
+    HistoryTable second;
+    runSplit([&] { parseLines(text.first(feed + 1), table); }, [&] { parseLines(text.sliced(feed + 1), second); });
+    table.appendRows(second, 0, table.rowCount());
     return table;
 }
 

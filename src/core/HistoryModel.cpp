@@ -1,5 +1,7 @@
 #include "core/HistoryModel.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 const HistoryRow &historyHeaderTexts()
@@ -19,9 +21,19 @@ HistoryModel::HistoryModel(QObject *parent)
 
 void HistoryModel::giveIds(int from)
 {
-    m_ids.resize(size_t(count()));
-    for (size_t r = size_t(from); r < m_ids.size(); ++r)
+    m_ids.resize(count());
+    for (qsizetype r = from; r < m_ids.size(); ++r)
         m_ids[r] = newId();
+}
+
+void HistorySnapshot::keepRows(const std::vector<int> &rows)
+{
+    table.keepRows(rows);
+    QList<quint64> kept;
+    kept.reserve(qsizetype(rows.size()));
+    for (int row : rows)
+        kept.append(ids.at(row));
+    ids.swap(kept);
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
@@ -79,11 +91,11 @@ void HistoryModel::setCell(int r, int c, const QString &text)
 
 int HistoryModel::rowOf(quint64 id, int hint) const
 {
-    if (hint >= 0 && hint < count() && m_ids[size_t(hint)] == id)
+    if (hint >= 0 && hint < count() && m_ids.at(hint) == id)
         return hint;
     // Fresh records sit near the end.
     for (int r = count() - 1; r >= 0; --r) {
-        if (m_ids[size_t(r)] == id)
+        if (m_ids.at(r) == id)
             return r;
     }
     return -1;
@@ -129,7 +141,7 @@ void HistoryModel::setRowCount(int rows)
     if (rows < count()) {
         beginRemoveRows({}, rows, count() - 1);
         m_table.resize(rows);
-        m_ids.resize(size_t(rows));
+        m_ids.resize(rows);
         endRemoveRows();
     } else if (rows > count()) {
         beginInsertRows({}, count(), rows - 1);
@@ -170,61 +182,102 @@ void HistoryModel::appendLines(const HistoryTable &lines)
     if (lines.rowCount() > 2)
         beginInsertRows({}, n, n + lines.rowCount() - 3);
     m_table.appendRows(lines, 1, n - 1);
-    m_ids[size_t(n - 1)] = newId();
+    m_ids[n - 1] = newId();
     giveIds(n);
     if (lines.rowCount() > 2)
         endInsertRows();
     emit dataChanged(index(n - 1, 0), index(n - 1, kHistoryColumns - 1));
 }
 
-bool HistoryModel::arrangeRecords(const std::vector<int> &order)
+std::optional<std::vector<int>> HistoryModel::arrangedRows(int rows, const std::vector<int> &order)
 {
     const int records = int(order.size());
-    if (records > count() - 2)
-        return false;
+    if (records > rows - 2)
+        return std::nullopt;
     std::vector<bool> seen(size_t(records) + 1, false);
     for (int row : order) {
         if (row < 1 || row > records || seen[size_t(row)])
-            return false;
+            return std::nullopt;
         seen[size_t(row)] = true;
     }
-    std::vector<int> rows;
-    rows.reserve(size_t(count()));
-    rows.push_back(0);
-    rows.insert(rows.end(), order.begin(), order.end());
-    for (int row = records + 1; row < count(); ++row)
-        rows.push_back(row);
-    keepRows(rows);
+    std::vector<int> kept;
+    kept.reserve(size_t(rows));
+    kept.push_back(0);
+    kept.insert(kept.end(), order.begin(), order.end());
+    for (int row = records + 1; row < rows; ++row)
+        kept.push_back(row);
+    return kept;
+}
+
+std::vector<int> HistoryModel::keptRows(int rows, const std::vector<int> &removed)
+{
+    std::vector<bool> drop(size_t(rows), false);
+    for (int r : removed) {
+        if (r >= 1 && r < rows - 1)
+            drop[size_t(r)] = true;
+    }
+    std::vector<int> kept;
+    kept.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        if (!drop[size_t(r)])
+            kept.push_back(r);
+    }
+    return kept;
+}
+
+bool HistoryModel::arrangeRecords(const std::vector<int> &order)
+{
+    const std::optional<std::vector<int>> rows = arrangedRows(count(), order);
+    if (!rows)
+        return false;
+    keepRows(*rows);
     return true;
 }
 
 void HistoryModel::removeRecordRows(const std::vector<int> &rows)
 {
-    std::vector<bool> drop(size_t(count()), false);
-    bool any = false;
-    for (int r : rows) {
-        if (r >= 1 && r < count() - 1)
-            any = drop[size_t(r)] = true;
-    }
-    if (!any)
-        return;
-    std::vector<int> kept;
-    kept.reserve(size_t(count()));
-    for (int r = 0; r < count(); ++r) {
-        if (!drop[size_t(r)])
-            kept.push_back(r);
-    }
-    keepRows(kept);
+    const std::vector<int> kept = keptRows(count(), rows);
+    if (int(kept.size()) != count())
+        keepRows(kept);
+}
+
+std::vector<int> HistoryModel::positions(int rows, const std::vector<int> &kept)
+{
+    std::vector<int> position(size_t(rows), -1);
+    for (size_t i = 0; i < kept.size(); ++i)
+        position[size_t(kept[i])] = int(i);
+    return position;
+}
+
+bool HistoryModel::adopt(HistorySnapshot &arranged, const HistorySnapshot &snapshot, const std::vector<int> &position)
+{
+    // The records of the snapshot are where they were: rows were only added since.
+    const qsizetype last = snapshot.ids.size() - 1;
+    if (m_ids.size() <= last
+        || (m_ids.constData() != snapshot.ids.constData()
+            && !std::equal(snapshot.ids.cbegin(), snapshot.ids.cbegin() + last, m_ids.cbegin())))
+        return false;
+    const std::optional<std::vector<int>> changed = m_table.rowsChangedSince(snapshot.table, position);
+    if (!changed)
+        return false;
+    QList<quint64> ids = std::move(arranged.ids);
+    ids.removeLast();
+    ids.append(m_ids.sliced(last));
+    beginResetModel();
+    m_table.takeArranged(arranged.table, snapshot.table, position, *changed);
+    arranged.ids = std::exchange(m_ids, std::move(ids));
+    endResetModel();
+    return true;
 }
 
 void HistoryModel::keepRows(const std::vector<int> &rows)
 {
     beginResetModel();
     m_table.keepRows(rows);
-    std::vector<quint64> ids;
-    ids.reserve(rows.size());
+    QList<quint64> ids;
+    ids.reserve(qsizetype(rows.size()));
     for (int row : rows)
-        ids.push_back(m_ids[size_t(row)]);
+        ids.append(m_ids.at(row));
     m_ids.swap(ids);
     endResetModel();
 }
@@ -251,7 +304,7 @@ void HistoryModel::addRecord(const CaptureRecord &record)
     EnsureEmptyRow();
     const int r = count() - 1;
     m_table.setRow(r, record.cells);
-    m_ids[size_t(r)] = record.id;
+    m_ids[r] = record.id;
     emit dataChanged(index(r, 0), index(r, kHistoryColumns - 1));
     setRowCount(count() + 1);
 }
@@ -260,8 +313,8 @@ std::vector<CaptureRecord> HistoryModel::takeRecordsFrom(quint64 firstId)
 {
     std::vector<CaptureRecord> taken;
     for (int r = count() - 2; r >= 0; --r) {
-        if (m_ids[size_t(r)] >= firstId) {
-            taken.insert(taken.begin(), CaptureRecord{m_ids[size_t(r)], row(r)});
+        if (m_ids.at(r) >= firstId) {
+            taken.insert(taken.begin(), CaptureRecord{m_ids.at(r), row(r)});
             removeRows(r, 1);
         }
     }

@@ -4,7 +4,9 @@
 
 #include <QAbstractProxyModel>
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace quorvane {
@@ -13,6 +15,15 @@ namespace quorvane {
 struct CaptureRecord {
     quint64 id = 0;
     HistoryRow cells;
+};
+
+// The table and its records' identities as they were at one moment: costs next to
+// nothing to make, and may be read and rearranged on another thread.
+struct HistorySnapshot {
+    HistoryTable table;
+    QList<quint64> ids;
+    // Keeps the rows at `rows`, in that order, with their identities.
+    void keepRows(const std::vector<int> &rows);
 };
 
 // "Date of entry", "Time of entry", "URL", "Origin", "Validate", "Domain", "IP".
@@ -49,6 +60,19 @@ public:
     quint64 nextId() const { return m_nextId; }
     // The cells; a copy is a snapshot for writing while the table goes on changing.
     const HistoryTable &table() const { return m_table; }
+    HistorySnapshot snapshot() const { return {m_table, m_ids}; }
+    // The rows that arrangeRecords and removeRecordRows keep, in their order, for a
+    // table of `rows` rows; nothing when `order` is no list of records 1..n, each once.
+    static std::optional<std::vector<int>> arrangedRows(int rows, const std::vector<int> &order);
+    static std::vector<int> keptRows(int rows, const std::vector<int> &removed);
+    // Where each row of a table of `rows` rows goes when `kept` rows are kept, -1 for
+    // the rows dropped.
+    static std::vector<int> positions(int rows, const std::vector<int> &kept);
+    // Takes in, with one reset, what was made elsewhere from `snapshot` with the rows of
+    // arrangedRows or keptRows, `position` saying where each row went (see
+    // HistoryTable::rowsChangedSince). Records added and cells filled since stay. False,
+    // changing nothing, when records moved or went since, or a change forbids it.
+    bool adopt(HistorySnapshot &arranged, const HistorySnapshot &snapshot, const std::vector<int> &position);
 
     // Fewer rows drop those beyond; more rows come empty. Never below 1.
     void setRowCount(int rows);
@@ -84,7 +108,7 @@ private:
     // Keeps the rows at `rows`, in that order, with their identities; one reset.
     void keepRows(const std::vector<int> &rows);
     HistoryTable m_table;
-    std::vector<quint64> m_ids;
+    QList<quint64> m_ids;
     quint64 m_nextId = 1;
 };
 

@@ -31,9 +31,43 @@ HistoryTable &HistoryTable::operator=(const HistoryTable &other)
 
 HistoryTable::HistoryTable(const std::vector<HistoryRow> &rows)
 {
-    m_rows.reserve(rows.size());
+    m_rows.reserve(qsizetype(rows.size()));
     for (const HistoryRow &row : rows)
         appendRow(row);
+}
+
+std::optional<std::vector<int>> HistoryTable::rowsChangedSince(const HistoryTable &snapshot,
+                                                              const std::vector<int> &position) const
+{
+    const int last = snapshot.rowCount() - 1;
+    std::vector<int> changed;
+    if (rowCount() < snapshot.rowCount())
+        return std::nullopt;
+    // While the snapshot shares them, a change here would have copied the rows first.
+    if (m_rows.constData() == snapshot.m_rows.constData())
+        return changed;
+    for (int r = 0; r < last; ++r) {
+        if (m_rows.at(r) == snapshot.m_rows.at(r))
+            continue;
+        if (position[size_t(r)] < 0)
+            return std::nullopt;
+        changed.push_back(r);
+    }
+    return changed;
+}
+
+void HistoryTable::takeArranged(HistoryTable &arranged, const HistoryTable &snapshot, const std::vector<int> &position,
+                                const std::vector<int> &changed)
+{
+    // The text ids of the arranged rows are those of the snapshot, which this table
+    // keeps: texts are only ever added.
+    const int last = snapshot.rowCount() - 1;
+    QList<Cells> rows = std::move(arranged.m_rows);
+    rows.removeLast();
+    for (int r : changed)
+        rows[position[size_t(r)]] = m_rows.at(r);
+    rows.append(m_rows.sliced(last));
+    arranged.m_rows = std::exchange(m_rows, std::move(rows));
 }
 
 HistoryRow HistoryTable::row(int row) const
@@ -46,13 +80,14 @@ HistoryRow HistoryTable::row(int row) const
 
 bool HistoryTable::isBlankRow(int row) const
 {
-    const Cells &cells = m_rows[size_t(row)];
+    const Cells &cells = m_rows.at(row);
     return std::all_of(cells.begin(), cells.end(), [](TextId id) { return id == 0; });
 }
 
 void HistoryTable::setCellUtf8(int row, int column, QByteArrayView text)
 {
-    m_rows[size_t(row)][size_t(column)] = store(text, column);
+    const TextId id = store(text, column);
+    m_rows[row][size_t(column)] = id;
 }
 
 void HistoryTable::setRow(int row, const HistoryRow &cells)
@@ -61,7 +96,7 @@ void HistoryTable::setRow(int row, const HistoryRow &cells)
         setCell(row, c, cells[size_t(c)]);
 }
 
-void HistoryTable::resize(int rows) { m_rows.resize(size_t(std::max(rows, 0)), Cells{}); }
+void HistoryTable::resize(int rows) { m_rows.resize(std::max(rows, 0)); }
 
 void HistoryTable::appendRow(const HistoryRow &cells)
 {
@@ -71,15 +106,15 @@ void HistoryTable::appendRow(const HistoryRow &cells)
 
 void HistoryTable::removeRows(int first, int count)
 {
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    m_rows.remove(first, count);
 }
 
 void HistoryTable::keepRows(const std::vector<int> &rows)
 {
-    std::vector<Cells> kept;
-    kept.reserve(rows.size());
+    QList<Cells> kept;
+    kept.reserve(qsizetype(rows.size()));
     for (int row : rows)
-        kept.push_back(m_rows[size_t(row)]);
+        kept.append(m_rows.at(row));
     m_rows.swap(kept);
 }
 
@@ -96,15 +131,15 @@ void HistoryTable::appendRows(const HistoryTable &other, int fromRow, int atRow)
     m_places.reserve(m_places.size() + other.m_places.size());
     for (TextPlace place : other.m_places) {
         place.block += blockShift;
-        m_places.push_back(place);
+        m_places.append(place);
     }
-    m_rows.resize(size_t(atRow));
-    m_rows.reserve(size_t(atRow) + other.m_rows.size() - size_t(fromRow));
-    for (auto row = other.m_rows.begin() + fromRow; row != other.m_rows.end(); ++row) {
+    m_rows.resize(atRow);
+    m_rows.reserve(atRow + other.m_rows.size() - fromRow);
+    for (auto row = other.m_rows.cbegin() + fromRow; row != other.m_rows.cend(); ++row) {
         Cells cells = *row;
         for (TextId &id : cells)
             id = id == 0 ? 0 : id + idShift;
-        m_rows.push_back(cells);
+        m_rows.append(cells);
     }
 }
 
@@ -154,7 +189,7 @@ HistoryTable::TextId HistoryTable::append(QByteArrayView text)
         m_blocks.emplace_back(new char[blockSize]);
         if (size * 4 > kBlockSize && m_tail >= 0) {
             std::memcpy(m_blocks.back().get(), text.data(), size);
-            m_places.push_back({quint32(m_blocks.size() - 1), 0, size});
+            m_places.append({quint32(m_blocks.size() - 1), 0, size});
             return TextId(m_places.size());
         }
         m_tail = int(m_blocks.size() - 1);
@@ -162,7 +197,7 @@ HistoryTable::TextId HistoryTable::append(QByteArrayView text)
         m_tailSize = blockSize;
     }
     std::memcpy(m_blocks[size_t(m_tail)].get() + m_tailUsed, text.data(), size);
-    m_places.push_back({quint32(m_tail), m_tailUsed, size});
+    m_places.append({quint32(m_tail), m_tailUsed, size});
     m_tailUsed += size;
     return TextId(m_places.size());
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvane {
@@ -19,8 +21,9 @@ using HistoryRow = std::array<QString, kHistoryColumns>;
 // texts, and a short text of the repeated columns (date, time, origin, validation flag,
 // domain, IP) stored once however many rows hold it.
 //
-// A copy is a snapshot: it shares the stored texts and may be read on another thread
-// while the original goes on changing.
+// A copy is a snapshot that costs next to nothing to make: it shares the rows and the
+// stored texts, may be read on another thread while the original goes on changing, and
+// the first change to either copies the rows then.
 class HistoryTable {
 public:
     HistoryTable() = default;
@@ -31,7 +34,7 @@ public:
     explicit HistoryTable(const std::vector<HistoryRow> &rows);
 
     int rowCount() const { return int(m_rows.size()); }
-    QByteArrayView utf8(int row, int column) const { return text(m_rows[size_t(row)][size_t(column)]); }
+    QByteArrayView utf8(int row, int column) const { return text(m_rows.at(row)[size_t(column)]); }
     QString cell(int row, int column) const { return QString::fromUtf8(utf8(row, column)); }
     HistoryRow row(int row) const;
     // Every cell of the row is empty.
@@ -48,6 +51,17 @@ public:
     void keepRows(const std::vector<int> &rows);
     // Rows [first, last) in the order [middle, last) then [first, middle).
     void rotateRows(int first, int middle, int last);
+    // For taking in rows rearranged elsewhere from `snapshot`, a copy of this table to
+    // which, since, rows were only added and cells changed: the rows before the
+    // snapshot's last one whose cells changed since. `position[r]` is where snapshot
+    // row r went, or -1 when a change to it forbids the rearrangement: nothing then.
+    std::optional<std::vector<int>> rowsChangedSince(const HistoryTable &snapshot,
+                                                     const std::vector<int> &position) const;
+    // Takes the rows of `arranged`, made by keepRows from `snapshot` with its last row
+    // last: the rows `changed` (from rowsChangedSince) go where `position` says, and
+    // the rows from the snapshot's last one on follow as they are now.
+    void takeArranged(HistoryTable &arranged, const HistoryTable &snapshot, const std::vector<int> &position,
+                      const std::vector<int> &changed);
     // The rows of `other` from `fromRow` on, after these rows; `atRow` rows of this
     // table are kept and the rest dropped. Stored texts are shared, not copied.
     void appendRows(const HistoryTable &other, int fromRow, int atRow);
@@ -76,7 +90,7 @@ private:
     {
         if (id == 0)
             return {};
-        const TextPlace &place = m_places[id - 1];
+        const TextPlace &place = m_places.at(id - 1);
         return {m_blocks[place.block].get() + place.offset, qsizetype(place.size)};
     }
     TextId store(QByteArrayView text, int column);
@@ -84,9 +98,9 @@ private:
     TextId *findSlot(QByteArrayView text, size_t hash);
     void growIndex();
 
-    std::vector<Cells> m_rows;
+    QList<Cells> m_rows;
     // Where text id i + 1 is stored; id 0 is the empty text.
-    std::vector<TextPlace> m_places;
+    QList<TextPlace> m_places;
     std::vector<std::shared_ptr<char[]>> m_blocks;
     // The block new texts go to, -1 for none: a snapshot never writes into a block it
     // shares.

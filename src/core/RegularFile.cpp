@@ -49,6 +49,8 @@ RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &de
         return systemFailure(errno);
     if (!S_ISREG(opened.st_mode))
         return {Outcome::NotRegular, 0};
+    // Read once from start to end: a file not in the cache yet comes in larger steps.
+    ::posix_fadvise(descriptor.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return {};
 }
 

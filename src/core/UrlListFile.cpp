@@ -175,6 +175,9 @@ ListReadResult readListFile(const QString &path)
         return result;
     }
     result.texts = reader.finish();
+    // Room for the captures that follow a load, made here: growing a list of a million
+    // texts later would copy it on the GUI thread.
+    result.texts.reserve(result.texts.size() + result.texts.size() / 8);
     if (reader.sawNul())
         result.error = refused(path, QStringLiteral("is not a text file: it holds NUL characters."));
     return result;

@@ -1,10 +1,24 @@
 #include "core/UrlListModel.h"
 
-#include <QThreadPool>
+#include "core/Background.h"
 
 #include <algorithm>
 
 namespace quorvane {
+
+namespace {
+
+// Below this, freeing the former items is quicker than handing them to another thread.
+constexpr qsizetype kFreedElsewhere = 10000;
+
+template <typename T>
+void freeLater(T &&doomed, qsizetype size)
+{
+    if (size > kFreedElsewhere)
+        freeInBackground(std::forward<T>(doomed));
+}
+
+} // namespace
 
 int UrlListModel::rowCount(const QModelIndex &parent) const
 {
@@ -15,14 +29,13 @@ QVariant UrlListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    const Item &item = m_items[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
-        return item.text;
+        return text(index.row());
     case Qt::CheckStateRole:
-        return item.checked ? Qt::Checked : Qt::Unchecked;
+        return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }
@@ -48,10 +61,11 @@ bool UrlListModel::removeRows(int row, int rows, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || rows <= 0 || row + rows > count())
         return false;
-    const auto first = m_items.begin() + row;
-    const auto ticked = std::count_if(first, first + rows, [](const Item &item) { return item.checked; });
+    const auto first = m_marks.cbegin() + row;
+    const auto ticked = std::count_if(first, first + rows, [](const Mark &mark) { return mark.checked; });
     beginRemoveRows({}, row, row + rows - 1);
-    m_items.erase(first, first + rows);
+    m_texts.remove(row, rows);
+    m_marks.remove(row, rows);
     m_checkedCount -= int(ticked);
     endRemoveRows();
     if (ticked > 0)
@@ -59,30 +73,19 @@ bool UrlListModel::removeRows(int row, int rows, const QModelIndex &parent)
     return true;
 }
 
-QStringList UrlListModel::texts() const
-{
-    QStringList result;
-    result.reserve(count());
-    for (const Item &item : m_items)
-        result.append(item.text);
-    return result;
-}
-
 int UrlListModel::rowOf(ItemId id, int hint) const
 {
-    if (hint >= 0 && hint < count() && m_items[size_t(hint)].id == id)
+    if (hint >= 0 && hint < count() && m_marks.at(hint).id == id)
         return hint;
-    const auto found = std::find_if(m_items.begin(), m_items.end(),
-                                    [id](const Item &item) { return item.id == id; });
-    return found == m_items.end() ? -1 : int(found - m_items.begin());
+    const auto found = std::find_if(m_marks.cbegin(), m_marks.cend(), [id](const Mark &mark) { return mark.id == id; });
+    return found == m_marks.cend() ? -1 : int(found - m_marks.cbegin());
 }
 
 void UrlListModel::setChecked(int row, bool checked)
 {
-    Item &item = m_items[size_t(row)];
-    if (item.checked == checked)
+    if (m_marks.at(row).checked == checked)
         return;
-    item.checked = checked;
+    m_marks[row].checked = checked;
     m_checkedCount += checked ? 1 : -1;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::CheckStateRole});
@@ -91,20 +94,23 @@ void UrlListModel::setChecked(int row, bool checked)
 
 void UrlListModel::setAllChecked(bool checked)
 {
-    if (m_items.empty())
+    if (m_marks.isEmpty())
         return;
-    for (Item &item : m_items)
-        item.checked = checked;
+    for (Mark &mark : m_marks)
+        mark.checked = checked;
     m_checkedCount = checked ? count() : 0;
     emit dataChanged(index(0), index(count() - 1), {Qt::CheckStateRole});
     emit checksChanged();
 }
 
-void UrlListModel::reserveMore(size_t extra)
+UrlListModel::Marks UrlListModel::newMarks(qsizetype count, ItemId &lastId, qsizetype spare)
 {
-    const size_t needed = m_items.size() + extra;
-    if (needed > m_items.capacity())
-        m_items.reserve(std::max(needed, m_items.capacity() * 2));
+    Marks marks;
+    marks.reserve(count + spare);
+    marks.resize(count);
+    for (Mark &mark : marks)
+        mark.id = ++lastId;
+    return marks;
 }
 
 void UrlListModel::append(const QString &text) { append(QStringList{text}); }
@@ -115,9 +121,8 @@ void UrlListModel::append(const QStringList &texts)
         return;
     m_sortedBy.clear();
     beginInsertRows({}, count(), count() + int(texts.size()) - 1);
-    reserveMore(size_t(texts.size()));
-    for (const QString &text : texts)
-        m_items.push_back(newItem(text));
+    m_texts.append(texts);
+    m_marks.append(newMarks(texts.size(), m_lastId));
     endInsertRows();
 }
 
@@ -125,28 +130,33 @@ void UrlListModel::insert(int row, const QString &text)
 {
     m_sortedBy.clear();
     beginInsertRows({}, row, row);
-    reserveMore(1);
-    m_items.insert(m_items.begin() + row, newItem(text));
+    m_texts.insert(row, text);
+    m_marks.insert(row, Mark{++m_lastId, false});
     endInsertRows();
+}
+
+void UrlListModel::replaceStore(QStringList texts, Marks marks, int checked, const QString &sortedBy)
+{
+    const int checkedBefore = m_checkedCount;
+    beginResetModel();
+    QStringList oldTexts = std::exchange(m_texts, std::move(texts));
+    Marks oldMarks = std::exchange(m_marks, std::move(marks));
+    m_checkedCount = checked;
+    m_sortedBy = sortedBy;
+    endResetModel();
+    const qsizetype oldCount = oldTexts.size();
+    freeLater(std::move(oldTexts), oldCount);
+    freeLater(std::move(oldMarks), oldCount);
+    if (checked != checkedBefore)
+        emit checksChanged();
 }
 
 void UrlListModel::replaceAll(QStringList texts, const QString &sortedBy)
 {
-    const bool hadChecks = m_checkedCount > 0;
-    beginResetModel();
-    std::vector<Item> old;
-    old.swap(m_items);
-    m_items.reserve(size_t(texts.size()));
-    for (QString &text : texts)
-        m_items.push_back(newItem(std::move(text)));
-    // Freeing a million texts takes longer than a window may stall: done elsewhere.
-    if (old.size() > 10000)
-        QThreadPool::globalInstance()->start([old = std::move(old)] {});
-    m_checkedCount = 0;
-    m_sortedBy = sortedBy;
-    endResetModel();
-    if (hadChecks)
-        emit checksChanged();
+    // Room for the captures that follow a load: growing a million marks then would
+    // copy them on the GUI thread. It is address space only until they come.
+    Marks marks = newMarks(texts.size(), m_lastId, texts.size() / 8);
+    replaceStore(std::move(texts), std::move(marks), 0, sortedBy);
 }
 
 int UrlListModel::removeChecked(int *followRow)
@@ -156,98 +166,80 @@ int UrlListModel::removeChecked(int *followRow)
     const int removed = m_checkedCount;
     if (followRow && *followRow >= 0 && *followRow < count()) {
         const int row = *followRow;
-        const auto before = std::count_if(m_items.begin(), m_items.begin() + row,
-                                          [](const Item &item) { return item.checked; });
-        *followRow = m_items[size_t(row)].checked ? -1 : row - int(before);
+        const auto before = std::count_if(m_marks.cbegin(), m_marks.cbegin() + row,
+                                          [](const Mark &mark) { return mark.checked; });
+        *followRow = m_marks.at(row).checked ? -1 : row - int(before);
+    }
+    QStringList texts;
+    Marks marks;
+    texts.reserve(count() - removed);
+    marks.reserve(count() - removed);
+    for (qsizetype row = 0; row < count(); ++row) {
+        if (!m_marks.at(row).checked) {
+            texts.append(m_texts.at(row));
+            marks.append(m_marks.at(row));
+        }
     }
     // One reset instead of a removal signal per item keeps this fast on long lists.
-    beginResetModel();
-    std::erase_if(m_items, [](const Item &item) { return item.checked; });
-    m_checkedCount = 0;
-    endResetModel();
-    emit checksChanged();
+    replaceStore(std::move(texts), std::move(marks), 0, m_sortedBy);
     return removed;
 }
 
 void UrlListModel::keepInOrder(const std::vector<qsizetype> &rows, Ticks ticks)
 {
-    const int checkedBefore = m_checkedCount;
-    std::vector<Item> kept;
-    kept.reserve(rows.size());
+    QStringList texts;
+    Marks marks;
+    texts.reserve(qsizetype(rows.size()));
+    marks.reserve(qsizetype(rows.size()));
     int checked = 0;
     for (const qsizetype row : rows) {
-        Item &item = m_items[size_t(row)];
-        const bool tick = ticks == Ticks::Keep && item.checked;
-        kept.push_back({std::move(item.text), item.id, tick});
+        const bool tick = ticks == Ticks::Keep && m_marks.at(row).checked;
+        texts.append(m_texts.at(row));
+        marks.append(Mark{m_marks.at(row).id, tick});
         checked += tick;
     }
-    beginResetModel();
-    std::vector<Item> old;
-    old.swap(m_items);
-    m_items = std::move(kept);
-    m_checkedCount = checked;
-    m_sortedBy.clear();
-    // Dropped texts of a long list are freed off the GUI thread.
-    if (old.size() > 10000)
-        QThreadPool::globalInstance()->start([old = std::move(old)] {});
-    endResetModel();
-    if (checked != checkedBefore)
-        emit checksChanged();
+    replaceStore(std::move(texts), std::move(marks), checked, QString());
 }
 
 bool UrlListModel::adopt(UrlListReordering &reordering)
 {
-    if (reordering.m_startLastId != m_lastId || reordering.m_startCount != m_items.size())
+    if (reordering.m_startLastId != m_lastId || reordering.m_startCount != count())
         return false;
-    const bool hadChecks = m_checkedCount > 0;
-    beginResetModel();
-    m_items.swap(reordering.m_items);
     m_lastId = reordering.m_lastId;
-    m_checkedCount = 0;
-    m_sortedBy.clear();
-    endResetModel();
-    // The former items of a long list are freed off the GUI thread.
-    if (reordering.m_items.size() > 10000 || reordering.m_appended.size() > 10000)
-        QThreadPool::globalInstance()->start([old = std::move(reordering)] {});
-    else
-        reordering = {};
-    if (hadChecks)
-        emit checksChanged();
+    replaceStore(std::exchange(reordering.m_texts, {}), std::exchange(reordering.m_marks, {}), 0, QString());
+    const qsizetype appended = reordering.m_appended.size();
+    freeLater(std::exchange(reordering.m_appended, {}), appended);
+    reordering = {};
     return true;
 }
 
 UrlListReordering::UrlListReordering(const UrlListModel &list)
-    : m_items(list.m_items), m_startCount(list.m_items.size()), m_startLastId(list.m_lastId),
+    : m_texts(list.m_texts), m_marks(list.m_marks), m_startCount(list.count()), m_startLastId(list.m_lastId),
       m_lastId(list.m_lastId)
 {
 }
 
 void UrlListReordering::append(const QStringList &texts)
 {
-    m_items.reserve(m_items.size() + size_t(texts.size()));
-    for (const QString &text : texts)
-        m_items.push_back({text, ++m_lastId, false});
+    m_texts.append(texts);
+    m_marks.append(UrlListModel::newMarks(texts.size(), m_lastId));
     m_appended.append(texts);
-}
-
-QStringList UrlListReordering::texts() const
-{
-    QStringList result;
-    result.reserve(qsizetype(m_items.size()));
-    for (const UrlListModel::Item &item : m_items)
-        result.append(item.text);
-    return result;
 }
 
 void UrlListReordering::keepInOrder(const std::vector<qsizetype> &rows)
 {
-    std::vector<UrlListModel::Item> kept;
-    kept.reserve(rows.size());
+    // With room for the captures that follow, made here rather than on the GUI thread.
+    const auto room = qsizetype(rows.size() + rows.size() / 8);
+    QStringList texts;
+    UrlListModel::Marks marks;
+    texts.reserve(room);
+    marks.reserve(room);
     for (const qsizetype row : rows) {
-        UrlListModel::Item &item = m_items[size_t(row)];
-        kept.push_back({std::move(item.text), item.id, false});
+        texts.append(m_texts.at(row));
+        marks.append({m_marks.at(row).id, false});
     }
-    m_items = std::move(kept);
+    m_texts = std::move(texts);
+    m_marks = std::move(marks);
 }
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QStringList>
 #include <vector>
 
@@ -26,13 +27,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
-    const QString &text(int row) const { return m_items[size_t(row)].text; }
-    bool isChecked(int row) const { return m_items[size_t(row)].checked; }
+    int count() const { return int(m_texts.size()); }
+    bool isEmpty() const { return m_texts.isEmpty(); }
+    const QString &text(int row) const { return m_texts.at(row); }
+    bool isChecked(int row) const { return m_marks.at(row).checked; }
     int checkedCount() const { return m_checkedCount; }
-    QStringList texts() const;
-    ItemId idAt(int row) const { return m_items[size_t(row)].id; }
+    // Shares the list's texts: no copy is made until one of the two changes.
+    QStringList texts() const { return m_texts; }
+    ItemId idAt(int row) const { return m_marks.at(row).id; }
     // Row of the item, or -1 once it has gone; `hint` is where it is expected to be.
     int rowOf(ItemId id, int hint = -1) const;
 
@@ -68,17 +70,22 @@ signals:
 
 private:
     friend class UrlListReordering;
-    struct Item {
-        QString text;
+    // What an item carries beside its text. Texts and marks are kept in two implicitly
+    // shared lists: a copy for work on another thread costs nothing, and a list read
+    // from a file goes in without its million texts being moved one by one.
+    struct Mark {
         ItemId id = 0;
         bool checked = false;
     };
-    // Room for `extra` more items, growing by doubling so that one-at-a-time additions
-    // do not copy the whole list each time.
-    void reserveMore(size_t extra);
-    Item newItem(QString text) { return {std::move(text), ++m_lastId, false}; }
+    using Marks = QList<Mark>;
+    // Marks of `count` new unticked items, with identities after `lastId`, and room
+    // for `spare` more.
+    static Marks newMarks(qsizetype count, ItemId &lastId, qsizetype spare = 0);
+    // Puts in new texts and marks with one reset; the former ones are freed elsewhere.
+    void replaceStore(QStringList texts, Marks marks, int checked, const QString &sortedBy);
 
-    std::vector<Item> m_items;
+    QStringList m_texts;
+    Marks m_marks;
     int m_checkedCount = 0;
     ItemId m_lastId = 0;
     QString m_sortedBy;
@@ -95,7 +102,7 @@ public:
 
     // Adds unticked items after the others, with identities the list has not given yet.
     void append(const QStringList &texts);
-    QStringList texts() const;
+    QStringList texts() const { return m_texts; }
     // What append added, for when the list changed and this cannot be adopted.
     const QStringList &appended() const { return m_appended; }
     // Keeps only the items at `rows` (each row once), in that order, each with its
@@ -104,10 +111,11 @@ public:
 
 private:
     friend class UrlListModel;
-    std::vector<UrlListModel::Item> m_items;
+    QStringList m_texts;
+    UrlListModel::Marks m_marks;
     QStringList m_appended;
     // What the list was when this started; it is adopted only if it still is.
-    size_t m_startCount = 0;
+    qsizetype m_startCount = 0;
     UrlListModel::ItemId m_startLastId = 0;
     UrlListModel::ItemId m_lastId = 0;
 };

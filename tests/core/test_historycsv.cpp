@@ -144,6 +144,32 @@ private slots:
         QCOMPARE(cellsOf(parseHistoryCsv(text.toUtf8())), rows);
     }
 
+    // Past a megabyte the text is parsed in two halves: every line ending joins them.
+    void longFileParsesLineByLine_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("blankLines");
+        QTest::newRow("CR LF") << "\r\n" << false;
+        QTest::newRow("LF") << "\n" << false;
+        QTest::newRow("CR") << "\r" << false;
+        QTest::newRow("LF, every other line empty") << "\n" << true;
+        QTest::newRow("CR LF, every other line empty") << "\r\n" << true;
+    }
+    void longFileParsesLineByLine()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, blankLines);
+        QStringList expected;
+        QByteArray text;
+        for (int i = 0; text.size() < (3 << 19); ++i) {
+            const bool blank = blankLines && i % 2 == 1;
+            const QString line = blank ? QString() : QStringLiteral("u%1,\"q,%1\",Yes").arg(i);
+            text += (line + ending).toUtf8();
+            expected.append(blank ? QStringLiteral("||||||") : QStringLiteral("u%1|q,%1|Yes||||").arg(i));
+        }
+        QCOMPARE(cellsOf(parseHistoryCsv(text)), expected);
+    }
+
     void decodesByByteOrderMark_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(w.column(ColURL), (QStringList{"URL", "a", "b", "0 captured meanwhile", ""}));
     }
 
+    // The lookup's answer is a text the table already holds: no text is added, the
+    // record's cell still changes, and the sort keeps it.
+    void aCellFilledDuringASortKeepsItsText()
+    {
+        Windows w;
+        HistoryRow waiting = record("b");
+        waiting[ColIP].clear();
+        w.load({waiting, record("a")});
+        const QString known = w.table().cell(2, ColIP);
+        QCoro::Task<> sorting = w.history.SortHistory(ColURL);
+        QVERIFY(w.history.isBusy());
+        w.table().setCell(1, ColIP, known);
+        QCoro::waitFor(sorting);
+        QCOMPARE(w.column(ColURL), (QStringList{"URL", "a", "b", ""}));
+        QCOMPARE(w.column(ColIP), (QStringList{"IP", known, known, ""}));
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("text");
@@ -256,6 +273,18 @@ private slots:
         QCoro::waitFor(removing);
         QCOMPARE(w.fake.dialogs.texts(), QStringList{"0 duplicated record found and removed."});
         QCOMPARE(w.table().count(), 4);
+    }
+
+    void aRecordCapturedDuringTheDuplicateSearchFollows()
+    {
+        Windows w;
+        w.load({record("http://same.org"), record("http://same.org")});
+        QCoro::Task<> removing = w.history.DeleteDuplicates();
+        QVERIFY(w.history.isBusy());
+        w.table().addRecord(record("http://same.org"));
+        QCoro::waitFor(removing);
+        QCOMPARE(w.fake.dialogs.texts(), QStringList{"1 duplicated record found and removed."});
+        QCOMPARE(w.column(ColURL), (QStringList{"URL", "http://same.org", "http://same.org", ""}));
     }
 
     void deleteRecord()

@@ -77,8 +77,8 @@ std::optional<quint64> LinuxSystemInfo::residentMemory() const
 
 QCoro::Task<QString> LinuxSystemInfo::lanAddress()
 {
-    // A lookup can hang on a dead name server; a detached thread never holds up the
-    // window or the program's end.
+    // Detached, not a background pool job: a lookup can hang for ever on a dead name
+    // server, and a thread of its own never holds up the window or the program's end.
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> future = promise->future();
     promise->start();

@@ -41,7 +41,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QCoreApplication>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -72,6 +71,18 @@ RecordCells recordCells(std::shared_ptr<const HistoryTable> rows)
 {
     return [rows = std::move(rows)](int record, int column) { return rows->cell(record + 1, column); };
 }
+
+// What a tool made of a snapshot of the table on a worker thread.
+struct Arranged {
+    // The snapshot's rows in their new order, or without the removed ones.
+    HistorySnapshot rows;
+    // Sort: the rows in their new order. Duplicate removal: the rows removed.
+    std::vector<int> order;
+    // Duplicate removal: the row each removed one repeats.
+    std::vector<int> originals;
+    // Where each row of the snapshot went, -1 where a change meanwhile forbids it.
+    std::vector<int> position;
+};
 
 } // namespace
 
@@ -608,16 +619,30 @@ QCoro::Task<> TForm5::SortHistory(int column)
     // While the window is busy nothing moves or removes a record; captures only add rows
     // after the ones being sorted, and those stay where they are.
     Busy busy(this);
-    const RowsCopy rows = copyRows();
-    QFuture<std::vector<int>> sorting = runInThread([rows, column] {
-        return historySortOrder(recordCount(*rows), recordCells(rows), column);
+    HistorySnapshot before = m_history->snapshot();
+    // The records are reordered there too: the window only swaps the result in.
+    QFuture<std::shared_ptr<Arranged>> sorting = runInThread([before, column] {
+        auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}, {}});
+        const std::shared_ptr<const HistoryTable> rows = std::make_shared<const HistoryTable>(before.table);
+        arranged->order = historySortOrder(recordCount(*rows), recordCells(rows), column);
+        for (int &record : arranged->order)
+            ++record;
+        const int count = before.table.rowCount();
+        if (const std::optional<std::vector<int>> kept = HistoryModel::arrangedRows(count, arranged->order)) {
+            arranged->rows.keepRows(*kept);
+            arranged->position = HistoryModel::positions(count, *kept);
+        }
+        return arranged;
     });
-    std::vector<int> order = co_await sorting;
+    const std::shared_ptr<Arranged> sorted = co_await sorting;
     if (!self)
         co_return;
-    for (int &record : order)
-        ++record;
-    m_history->arrangeRecords(order);
+    // Records captured and cells filled meanwhile are carried over; should anything
+    // else have changed, the sort is put in place here.
+    if (!m_history->adopt(sorted->rows, before, sorted->position))
+        m_history->arrangeRecords(sorted->order);
+    // The former rows are freed elsewhere.
+    freeInBackground(std::pair{std::move(before), std::move(sorted->rows)});
 }
 
 QCoro::Task<> TForm5::DeleteDuplicates()
@@ -626,32 +651,50 @@ QCoro::Task<> TForm5::DeleteDuplicates()
         co_return;
     QPointer<TForm5> self(this);
     Busy busy(this);
-    const RowsCopy rows = copyRows();
-    QFuture<std::vector<DuplicateRecord>> finding = runInThread([rows] {
-        return findDuplicateRecords(recordCount(*rows), recordCells(rows));
+    HistorySnapshot before = m_history->snapshot();
+    QFuture<std::shared_ptr<Arranged>> finding = runInThread([before] {
+        auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}, {}});
+        const std::shared_ptr<const HistoryTable> rows = std::make_shared<const HistoryTable>(before.table);
+        for (const DuplicateRecord &record : findDuplicateRecords(recordCount(*rows), recordCells(rows))) {
+            arranged->order.push_back(record.duplicate + 1);
+            arranged->originals.push_back(record.original + 1);
+        }
+        const int count = before.table.rowCount();
+        const std::vector<int> kept = HistoryModel::keptRows(count, arranged->order);
+        arranged->rows.keepRows(kept);
+        arranged->position = HistoryModel::positions(count, kept);
+        // A record that stays because another repeats it must still be the same.
+        for (int original : arranged->originals)
+            arranged->position[size_t(original)] = -1;
+        return arranged;
     });
-    const std::vector<DuplicateRecord> duplicates = co_await finding;
+    const std::shared_ptr<Arranged> found = co_await finding;
     if (!self)
         co_return;
-    // A name lookup may have filled a cell since: only records still equal go.
-    auto sameCells = [this](int a, int b) {
-        const HistoryTable &table = m_history->table();
-        for (int c = 0; c < kHistoryColumns; ++c) {
-            if (table.utf8(a, c) != table.utf8(b, c))
-                return false;
+    qsizetype removed = qsizetype(found->order.size());
+    if (!m_history->adopt(found->rows, before, found->position)) {
+        // A name lookup may have filled a cell since: only records still equal go.
+        const HistoryTable &now = m_history->table();
+        auto sameCells = [&](int a, int b) {
+            for (int c = 0; c < kHistoryColumns; ++c) {
+                if (now.utf8(a, c) != now.utf8(b, c))
+                    return false;
+            }
+            return true;
+        };
+        std::vector<int> gone;
+        gone.reserve(found->order.size());
+        for (size_t i = 0; i < found->order.size(); ++i) {
+            if (sameCells(found->order[i], found->originals[i]))
+                gone.push_back(found->order[i]);
         }
-        return true;
-    };
-    std::vector<int> gone;
-    gone.reserve(duplicates.size());
-    for (const DuplicateRecord &record : duplicates) {
-        if (sameCells(record.duplicate + 1, record.original + 1))
-            gone.push_back(record.duplicate + 1);
+        m_history->removeRecordRows(gone);
+        removed = qsizetype(gone.size());
     }
-    m_history->removeRecordRows(gone);
+    freeInBackground(std::pair{std::move(before), std::move(found->rows)});
     busy.end();
     m_services.dialogs.message(MessageKind::Information,
-                               QString::number(gone.size()) + QStringLiteral(" duplicated record found and removed."),
+                               QString::number(removed) + QStringLiteral(" duplicated record found and removed."),
                                MessageButtons::OK);
 }
 
