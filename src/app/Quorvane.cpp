@@ -2,6 +2,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
+#include "platform/SingleInstance.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxSystemInfo.h"
@@ -21,6 +22,7 @@
 #include "ui/dialogs/WebUpdate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QNetworkProxyFactory>
 
 int main(int argc, char *argv[])
@@ -40,6 +42,20 @@ int main(int argc, char *argv[])
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
     app.setDialogs(&dialogs);
+    // One copy per program folder: a later start shows the running copy and ends.
+    SingleInstance instance(paths.lockFile());
+    switch (instance.claim()) {
+    case SingleInstance::Outcome::Run:
+        break;
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer:
+        dialogs.message(MessageKind::Error,
+                        QStringLiteral("Quorvane already runs from this folder but does not answer:\r\n")
+                            + QDir::toNativeSeparators(paths.programFolder()),
+                        MessageButtons::OK);
+        return 1;
+    }
     LinuxConnectivity connectivity;
     QtClipboardWatcher clipboard;
     QtLauncher launcher;
@@ -50,6 +66,7 @@ int main(int argc, char *argv[])
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &TForm1::RestoreQuorvane1Click);
 
     // The session or the terminal is ending: whatever box is open closes, and the main
     // window closes, saving what the options ask for; once the windows exist, should

@@ -204,6 +204,35 @@ private slots:
         QVERIFY(rowOf(m_server.url("/two")).contains(",Clipboard,"));
         QVERIFY(!history.contains("/first"));
     }
+
+    // A second start on the same folder hands over to the running copy and ends; once
+    // that copy has crashed, a start runs again.
+    void oneCopyPerProgramFolder()
+    {
+        ProgramFolder folder;
+        QProcess first;
+        first.start(folder.program, {});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(windowShown(QStringLiteral("Quorvane")));
+
+        QProcess second;
+        second.start(folder.program, {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        QProcess third;
+        third.start(folder.program, {});
+        QVERIFY(third.waitForStarted());
+        QVERIFY(windowShown(QStringLiteral("Quorvane")));
+        QCOMPARE(third.state(), QProcess::Running);
+        third.terminate();
+        QVERIFY(third.waitForFinished(30000));
+        QCOMPARE(third.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2ELifecycle)
