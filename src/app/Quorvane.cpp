@@ -3,6 +3,7 @@
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
+#include "platform/SuddenExit.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxSystemInfo.h"
@@ -73,13 +74,16 @@ int main(int argc, char *argv[])
     // the request come while they are being created.
     bool windowsCreated = false;
     bool endRequested = false;
-    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, [&] {
+    const auto endSession = [&] {
         dialogs.endSession();
         if (windowsCreated)
             mainWindow.endSession();
         else
             endRequested = true;
-    });
+    };
+    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, endSession);
+    // The desktop's session manager ending the session is the same.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, endSession);
 
     mainWindow.FormCreate();
     TForm2 form2(services, mainWindow);
@@ -99,6 +103,8 @@ int main(int argc, char *argv[])
     mainWindow.Form6 = &form6;
     aboutBox.Form6 = &form6;
     windowsCreated = true;
+    // Should the display go away, the window system's library ends the program at once.
+    const SaveOnSuddenExit suddenEnd([&mainWindow] { mainWindow.saveOnSuddenEnd(); });
     if (endRequested)
         mainWindow.endSession();
     // Started minimised, the window is already shown, or hidden in the tray.
