@@ -12,42 +12,11 @@ namespace quorvane {
 namespace {
 
 // Characters 1 to 32 separate fields and are skipped around them.
-inline bool isBlankChar(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+inline bool isBlank(char c) { return uchar(c) >= 1 && uchar(c) <= 32; }
 
-const QString kLineEnd = QStringLiteral("\r\n");
-
-} // namespace
-
-QString historyCsvField(const QString &cell)
-{
-    bool quote = false;
-    for (QChar c : cell) {
-        if (c == u',' || c == u'"' || isBlankChar(c)) {
-            quote = true;
-            break;
-        }
-    }
-    if (!quote)
-        return cell;
-    QString field = cell;
-    field.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + field + u'"';
-}
-
-QString historyCsvLine(const HistoryRow &row)
-{
-    QString line;
-    for (int c = 0; c < kHistoryColumns; ++c) {
-        if (c > 0)
-            line += u',';
-        line += historyCsvField(row[size_t(c)]);
-    }
-    return line;
-}
-
-namespace {
-
-// The line of a table row, with its line end, as UTF-8.
+// The line of a table row, with its line end, as UTF-8. A field is bare, or quoted when
+// it holds a comma, a double quote or a character of code 1 to 32 (space included); an
+// empty cell is nothing.
 void appendCsvLine(QByteArray &out, const HistoryTable &table, int row)
 {
     for (int c = 0; c < kHistoryColumns; ++c) {
@@ -56,7 +25,7 @@ void appendCsvLine(QByteArray &out, const HistoryTable &table, int row)
         const QByteArrayView cell = table.utf8(row, c);
         // Bytes of characters above code 127 are all above 127: none of them quotes.
         const bool quote = std::any_of(cell.begin(), cell.end(), [](char b) {
-            return b == ',' || b == '"' || (uchar(b) >= 1 && uchar(b) <= 32);
+            return b == ',' || b == '"' || isBlank(b);
         });
         if (!quote) {
             out += cell;
@@ -73,78 +42,50 @@ void appendCsvLine(QByteArray &out, const HistoryTable &table, int row)
     out += "\r\n";
 }
 
-} // namespace
-
-QByteArray encodeHistoryCsv(const HistoryTable &table)
+// Calls `take` with each field of a line of UTF-8, by the reading rules: a view of the
+// line, or an owned text when doubled quotes had to be undone. No byte of a multi-byte
+// character is one the rules look at.
+template <typename Take>
+void forEachField(QByteArrayView line, Take take)
 {
-    QByteArray bytes;
-    for (int r = 0; r < table.rowCount(); ++r)
-        appendCsvLine(bytes, table, r);
-    return bytes;
-}
-
-namespace {
-
-inline char16_t unit(QChar c) { return c.unicode(); }
-inline char16_t unit(char c) { return uchar(c); }
-inline bool isBlankUnit(char16_t c) { return c >= 1 && c <= 32; }
-
-template <typename View>
-qsizetype indexOfQuote(View line, qsizetype from)
-{
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (unit(line[i]) == u'"')
-            return i;
-    }
-    return -1;
-}
-
-// Calls `take` with each field of a line, by the reading rules: a view of the line, or
-// an owned text when doubled quotes had to be undone. Works on UTF-16 and on UTF-8,
-// whose multi-byte characters hold no byte the rules look at.
-template <typename View, typename Take>
-void forEachField(View line, Take take)
-{
-    using Owned = std::conditional_t<std::is_same_v<View, QStringView>, QString, QByteArray>;
-    auto isBlankChar = [](auto c) { return isBlankUnit(unit(c)); };
     const qsizetype n = line.size();
     qsizetype p = 0;
     // Past the blanks after a field and its comma; a comma that ends the line gives one
     // more, empty, field.
     auto toNextField = [&] {
-        while (p < n && isBlankChar(line[p]))
+        while (p < n && isBlank(line[p]))
             ++p;
-        if (p < n && unit(line[p]) == u',') {
+        if (p < n && line[p] == ',') {
             if (p + 1 == n)
-                take(View());
+                take(QByteArrayView());
             ++p;
-            while (p < n && isBlankChar(line[p]))
+            while (p < n && isBlank(line[p]))
                 ++p;
         }
     };
-    while (p < n && isBlankChar(line[p]))
+    while (p < n && isBlank(line[p]))
         ++p;
     while (p < n) {
-        if (unit(line[p]) == u'"') {
+        if (line[p] == '"') {
             // Quoted: to the closing quote, or the end of the line when there is none.
             ++p;
             // Most quoted fields hold no doubled quote: no copy then.
-            const qsizetype close = indexOfQuote(line, p);
-            if (close >= 0 && (close + 1 >= n || unit(line[close + 1]) != u'"')) {
+            const qsizetype close = line.indexOf('"', p);
+            if (close >= 0 && (close + 1 >= n || line[close + 1] != '"')) {
                 take(line.sliced(p, close - p));
                 p = close + 1;
                 toNextField();
                 continue;
             }
-            Owned field;
+            QByteArray field;
             while (p < n) {
                 const qsizetype from = p;
-                while (p < n && unit(line[p]) != u'"')
+                while (p < n && line[p] != '"')
                     ++p;
                 field += line.sliced(from, p - from);
                 if (p >= n)
                     break;
-                if (p + 1 < n && unit(line[p + 1]) == u'"') {
+                if (p + 1 < n && line[p + 1] == '"') {
                     field += '"';
                     p += 2;
                     continue;
@@ -155,7 +96,7 @@ void forEachField(View line, Take take)
             take(std::move(field));
         } else {
             const qsizetype from = p;
-            while (p < n && unit(line[p]) != u',' && !isBlankChar(line[p]))
+            while (p < n && line[p] != ',' && !isBlank(line[p]))
                 ++p;
             take(line.sliced(from, p - from));
         }
@@ -164,18 +105,6 @@ void forEachField(View line, Take take)
 }
 
 } // namespace
-
-QStringList splitHistoryCsvLine(QStringView line)
-{
-    QStringList fields;
-    forEachField(line, [&](auto &&field) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, QString>)
-            fields.append(std::move(field));
-        else
-            fields.append(field.toString());
-    });
-    return fields;
-}
 
 HistoryTable parseHistoryCsv(QByteArrayView text)
 {

@@ -43,7 +43,6 @@ public:
     HistoryRow row(int r) const { return m_table.row(r); }
     QString cell(int r, int c) const { return m_table.cell(r, c); }
     void setCell(int r, int c, const QString &text);
-    quint64 rowId(int r) const { return m_ids[size_t(r)]; }
     // The row of a record, or -1 when it is gone. `hint` is where to look first.
     int rowOf(quint64 id, int hint = -1) const;
     // The identity the next new row will get; rows made from now on have one at least this.

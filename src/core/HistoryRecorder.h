@@ -39,7 +39,6 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // Date and time formats; taken from the system locale when the recorder is made.
     void setLocale(const QLocale &locale);
-    QString dateFormat() const { return m_dateFormat; }
     QString timeFormat() const { return m_timeFormat; }
     // Hosts whose lookup has not answered yet.
     int pendingLookups() const { return int(m_waiting.size()); }

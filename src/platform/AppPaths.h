@@ -14,7 +14,6 @@ public:
 
     // Ends with a path delimiter.
     QString programFolder() const { return m_folder; }
-    QString programName() const { return m_name; }
     QString defaultListFile() const { return m_folder + m_name + QStringLiteral(".list"); }
     QString preferencesFile() const { return m_folder + m_name + QStringLiteral(".ini"); }
     QString historyFile() const { return m_folder + QStringLiteral("Capture History.csv"); }

@@ -64,10 +64,14 @@ private slots:
     {
         QFETCH(QString, cell);
         QFETCH(QString, field);
-        QCOMPARE(historyCsvField(cell), field);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Capture History.csv");
+        QVERIFY(writeHistoryCsv(path, HistoryTable({row({cell, "x"})})));
+        QCOMPARE(fileBytes(path), field.toUtf8() + ",x,,,,,\r\n");
         // Every written field reads back as the cell it came from.
-        QCOMPARE(splitHistoryCsvLine(field + QStringLiteral(",x")),
-                 (QStringList{cell, QStringLiteral("x")}));
+        const HistoryReadResult read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QCOMPARE(read.lines.row(0), row({cell, "x"}));
     }
 
     void writesTheSampleFileByteForByte()
@@ -79,7 +83,6 @@ private slots:
         const QByteArray sample = "\"Date of entry\",\"Time of entry\",URL,Origin,Validate,Domain,IP\r\n"
                                   "13/12/2024,\"2:05:09 PM\",javascript:void(0),Browser,N/A,N/A,N/A\r\n"
                                   ",,,,,,\r\n";
-        QCOMPARE(encodeHistoryCsv(HistoryTable(rows)), sample);
         QTemporaryDir dir;
         const QString path = dir.filePath("Capture History.csv");
         QVERIFY(writeHistoryCsv(path, HistoryTable(rows)));
@@ -116,7 +119,9 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, fields);
-        QCOMPARE(splitHistoryCsvLine(line), fields);
+        const HistoryTable table = parseHistoryCsv(line.toUtf8() + "\r\n");
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.row(0), row(fields));
     }
 
     void parsesLinesAndColumns_data()

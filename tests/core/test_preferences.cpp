@@ -1,3 +1,4 @@
+#include "core/MainPreferences.h"
 #include "core/PreferencesFile.h"
 
 #include "TestFiles.h"
@@ -225,6 +226,53 @@ private slots:
         ini.writeBool(QStringLiteral("S"), QStringLiteral("k"), true);
         QVERIFY(!ini.save());
         QVERIFY(!QFile::exists(ini.path()));
+    }
+
+    // Every option comes back from the file as it was written, so no two keys share a
+    // value and none is left out.
+    void mainPreferencesComeBackAsWritten()
+    {
+        MainPreferences options;
+        options.monitorClipboard = false;
+        options.doubleClickChoice = 1;
+        options.validateWhenSaving = true;
+        options.validateCheckedWhenSaving = true;
+        options.deleteInvalid = true;
+        options.validateClipboard = false;
+        options.saveOptionsOnExit = true;
+        options.themeChoice = 4;
+        options.loadDefaultList = false;
+        options.placement = {10, 20, 800, 600};
+        options.minimiseToTray = true;
+        options.showBalloon = false;
+        options.startMinimised = true;
+        options.exitToTray = true;
+        options.browserPlacement = {-30, 40, 900, 700};
+        options.homePage = QStringLiteral("https://example.org/home");
+        options.saveHistoryOnExit = true;
+        options.loadHistoryAtStart = true;
+        PreferencesFile ini(path());
+        options.write(ini);
+        QVERIFY(ini.save());
+
+        PreferencesFile again(path());
+        QCOMPARE(again.load(), PreferencesFile::Status::Loaded);
+        QVERIFY(MainPreferences::read(again, {}, {}) == options);
+        QCOMPARE(MainPreferences::readBrowserPlacement(again, {}), options.browserPlacement);
+    }
+
+    void missingMainKeysGiveTheFactoryValuesAndTheBoundsPassed()
+    {
+        writeBytes(path(), "[Placement]\r\nTop=5\r\n[WB Placement]\r\nWidth=900\r\n");
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        const WindowPlacement main{1, 2, 717, 436};
+        const WindowPlacement browser{3, 4, 784, 555};
+        MainPreferences expected;
+        expected.placement = {5, 2, 717, 436};
+        expected.browserPlacement = {3, 4, 900, 555};
+        QVERIFY(MainPreferences::read(ini, main, browser) == expected);
+        QCOMPARE(MainPreferences::readBrowserPlacement(ini, browser), expected.browserPlacement);
     }
 };
 

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +30,23 @@ const QString kExactQuestion =
     QStringLiteral("Found a record matching search criteria and focus on it. Continue the search?");
 const QString kPartialQuestion =
     QStringLiteral("Found a record partially matching search criteria and focus on it. Continue the search?");
+
+std::shared_ptr<QPrinter> pdfPrinter(const QString &file)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    return printer;
+}
+
+int pdfPages(const QString &file)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished();
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+}
 
 QString totals(bool cancelled, int exact, int partial)
 {
@@ -396,6 +416,106 @@ private slots:
         }
         for (int i = 0; i < 120; ++i)
             QVERIFY2(all.contains(QStringLiteral("http://host%1.org\n").arg(i)), qPrintable(QString::number(i)));
+    }
+
+    // Every row counts, also one in the middle of a long history, and the URL column
+    // stops at the window's width.
+    void fittingTheColumnsMeasuresEveryRow_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("measured at once") << 2000;
+        QTest::newRow("measured in the background") << 30000;
+    }
+    void fittingTheColumnsMeasuresEveryRow()
+    {
+        QFETCH(int, records);
+        Windows w;
+        std::vector<HistoryRow> rows(size_t(records), record(QStringLiteral("http://a.org")));
+        const QString middle = QStringLiteral("http://middle.example/") + QString(40, u'm');
+        rows[size_t(records / 2)][ColURL] = middle;
+        rows[size_t(records / 2)][ColDomain] = QStringLiteral("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
+        w.load(rows);
+        QTableView *grid = w.history.SGHistory;
+        const QFontMetrics metrics(grid->font());
+        w.history.AutoSize();
+        QTRY_VERIFY2(grid->columnWidth(ColURL) >= metrics.horizontalAdvance(middle),
+                     qPrintable(QString::number(grid->columnWidth(ColURL))));
+        QVERIFY(grid->columnWidth(ColDomain) >= metrics.horizontalAdvance(rows[size_t(records / 2)][ColDomain]));
+        QVERIFY(grid->columnWidth(ColURL) <= w.history.width());
+
+        rows[size_t(records / 2)][ColURL] = QStringLiteral("http://wide.example/") + QString(5000, u'w');
+        w.load(rows);
+        w.history.AutoSize();
+        QTRY_COMPARE(grid->columnWidth(ColURL), w.history.width());
+    }
+
+    // A long printout is asked about, and its progress can be cancelled.
+    void aLongPrintoutAsksFirst_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("yes") << Answer::Yes;
+        QTest::newRow("no") << Answer::No;
+    }
+    void aLongPrintoutAsksFirst()
+    {
+        QFETCH(Answer, answer);
+        Windows w;
+        std::vector<HistoryRow> records(3000, record(QStringLiteral("http://host.org")));
+        w.load(records);
+        const QString pdf = QDir(w.fake.folder.path()).filePath(QStringLiteral("history.pdf"));
+        w.history.openPrinter = [pdf] { return pdfPrinter(pdf); };
+        w.fake.dialogs.answers.enqueue(answer);
+        QCoro::waitFor(w.history.cyPrintDBClick());
+        QCOMPARE(w.fake.dialogs.messages.size(), 1);
+        const QRegularExpression question(QStringLiteral("^The Capture History will print on (\\d+) pages\\. Print\\?$"));
+        const QRegularExpressionMatch asked = question.match(w.fake.dialogs.messages[0].text);
+        QVERIFY2(asked.hasMatch(), qPrintable(w.fake.dialogs.messages[0].text));
+        QVERIFY(asked.captured(1).toInt() > 50);
+        QCOMPARE(w.fake.dialogs.messages[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(QFile::exists(pdf), answer == Answer::Yes);
+        if (answer == Answer::Yes)
+            QCOMPARE(pdfPages(pdf), asked.captured(1).toInt());
+        QVERIFY(!w.history.isPrinting());
+    }
+
+    void cancellingStopsThePrintout()
+    {
+        Windows w;
+        std::vector<HistoryRow> records(20000, record(QStringLiteral("http://host.org")));
+        w.load(records);
+        const QString pdf = QDir(w.fake.folder.path()).filePath(QStringLiteral("history.pdf"));
+        w.history.openPrinter = [pdf] { return pdfPrinter(pdf); };
+        w.fake.dialogs.answers.enqueue(Answer::Yes);
+        w.history.cyPrintDBClick();
+        QProgressDialog *progress = nullptr;
+        QTRY_VERIFY((progress = w.history.findChild<QProgressDialog *>(QStringLiteral("PrintProgress")))
+                    && progress->value() >= 1);
+        const int total = progress->maximum();
+        progress->cancel();
+        QTRY_VERIFY(!w.history.isPrinting());
+        QCOMPARE(w.fake.dialogs.messages.size(), 1);
+        QVERIFY(!QFile::exists(pdf) || pdfPages(pdf) < total);
+    }
+
+    // A print server that never answers keeps neither the window nor the command.
+    void theDefaultPrinterIsLookedUpOffTheWindowsThread()
+    {
+        Windows w;
+        w.load({record(QStringLiteral("http://a.org"))});
+        auto answer = std::make_shared<QSemaphore>();
+        w.history.openPrinter = [answer] {
+            answer->acquire();
+            return std::shared_ptr<QPrinter>();
+        };
+        w.history.cyPrintDBClick();
+        QProgressDialog *progress = nullptr;
+        QTRY_VERIFY((progress = w.history.findChild<QProgressDialog *>(QStringLiteral("PrintProgress")))
+                    && progress->isVisible());
+        QVERIFY(w.history.isPrinting());
+        progress->cancel();
+        QTRY_VERIFY(!w.history.isPrinting());
+        answer->release();
+        QVERIFY(w.fake.dialogs.messages.isEmpty());
     }
 
     void printWithoutAPrinterSaysSo()

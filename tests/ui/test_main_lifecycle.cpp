@@ -143,9 +143,12 @@ private slots:
         QVERIFY(fake.dialogs.messages[3].text.endsWith(
             QStringLiteral("kept as it is.\r\nThe URL list has not been saved. Exiting software aborted.")));
 
+        // The close box asks the same question; No leaves without saving the list.
+        fake.dialogs.answers.enqueue(Answer::No);
         form.close();
-        QVERIFY(!form.isVisible());
-        QCOMPARE(fake.dialogs.messages.size(), 4);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(fake.dialogs.messages.size(), 5);
+        QCOMPARE(fake.dialogs.messages[4].text, kExitQuestion);
         QCOMPARE(fileBytes(fake.paths.defaultListFile()), list);
         QCOMPARE(fileBytes(fake.paths.historyFile()), history);
     }
@@ -235,10 +238,10 @@ private slots:
         for (const bool options : {false, true}) {
             for (const bool history : {false, true}) {
                 const QByteArray tail = QByteArray(options ? " options" : "") + (history ? " history" : "");
+                // The exit button and the close box ask about the list, save the options
+                // themselves and set ExitConfirmed, so the close does not save them again.
                 QTest::newRow("close box" + tail) << QStringLiteral("close") << options << history
-                                                  << (options ? saved : QStringList());
-                // The exit button asks about the list, saves the options itself and sets
-                // ExitConfirmed, so the close does not save them again.
+                                                  << QStringList{kExitQuestion} + (options ? saved : QStringList());
                 QTest::newRow("exit button" + tail) << QStringLiteral("exit") << options << history
                                                     << QStringList{kExitQuestion} + (options ? saved : QStringList());
                 QTest::newRow("session end" + tail) << QStringLiteral("session") << options << history
@@ -257,7 +260,6 @@ private slots:
         f.form.show();
         f.form.CBSave->setChecked(saveOptions);
         f.form.CBSaveHistory->setChecked(saveHistory);
-        // An unsaved list is not asked about.
         f.form.urlList().append(QStringLiteral("https://example.org/"));
         f.form.ListModified = true;
         QSignalSpy closed(&f.form, &TForm1::closed);
@@ -268,7 +270,9 @@ private slots:
             f.form.cyAdvSpeedButton1->click();
             QVERIFY(f.form.ExitConfirmed);
         } else {
-            QVERIFY(f.form.close());
+            f.fake.dialogs.answers.enqueue(Answer::No);
+            f.form.close();
+            QTRY_VERIFY(f.form.ExitConfirmed);
         }
         // The window goes at once; the program ends once the history is written.
         QVERIFY(!f.form.isVisible());
@@ -282,6 +286,64 @@ private slots:
         f.form.close();
         QCOMPARE(f.messages(), messages);
         QCOMPARE(closed.size(), 1);
+    }
+
+    void closeBoxAsksAboutAnUnsavedList_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("listSaved");
+        QTest::newRow("not modified") << false << QList<Answer>{} << true << false;
+        QTest::newRow("yes") << true << QList<Answer>{Answer::Yes} << true << true;
+        QTest::newRow("no") << true << QList<Answer>{Answer::No} << true << false;
+        QTest::newRow("abort") << true << QList<Answer>{Answer::Abort} << false << false;
+        QTest::newRow("box closed") << true << QList<Answer>{Answer::Closed} << false << false;
+    }
+    void closeBoxAsksAboutAnUnsavedList()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(bool, closes);
+        QFETCH(bool, listSaved);
+        Fixture f;
+        f.form.FormCreate();
+        f.form.show();
+        f.form.urlList().append(QStringLiteral("https://example.org/"));
+        f.form.ListModified = modified;
+        for (Answer answer : answers)
+            f.fake.dialogs.answers.enqueue(answer);
+        QSignalSpy closed(&f.form, &TForm1::closed);
+        f.form.close();
+        QTRY_COMPARE(f.messages(), modified ? QStringList{kExitQuestion} : QStringList());
+        if (closes) {
+            QTRY_COMPARE(closed.size(), 1);
+        } else {
+            QVERIFY(f.form.isVisible());
+            QVERIFY(f.form.ListModified);
+        }
+        QCOMPARE(f.messages(), modified ? QStringList{kExitQuestion} : QStringList());
+        QCOMPARE(QFile::exists(f.fake.paths.defaultListFile()), listSaved);
+        if (listSaved)
+            QCOMPARE(fileBytes(f.fake.paths.defaultListFile()), QByteArray("https://example.org/\r\n"));
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+    }
+
+    // Only the close box asks: the tray menu's Exit and the ways to the tray do not.
+    void otherClosesDoNotAsk()
+    {
+        Fixture f;
+        f.form.FormCreate();
+        f.form.show();
+        f.form.ListModified = true;
+        f.form.ExitToTray->setChecked(true);
+        f.form.CBMinimize->setChecked(true);
+        QVERIFY(!f.form.close());
+        QVERIFY(f.messages().isEmpty());
+        QSignalSpy closed(&f.form, &TForm1::closed);
+        f.form.Exit1->trigger();
+        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(f.messages().isEmpty());
     }
 
     // Closing while the start-up load of the history still runs must not replace the

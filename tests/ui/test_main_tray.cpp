@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(f.form.isVisible(), !toTray);
         QCOMPARE(f.form.TrayIcon1->isVisible(), toTray);
         if (toTray) {
-            QCOMPARE(balloons.count(), 1);
+            QTRY_COMPARE(balloons.count(), 1);
             QCOMPARE(balloons.first().at(0).toString(), QStringLiteral("Restoring Quorvane window"));
             QCOMPARE(balloons.first().at(1).toString(),
                      QStringLiteral("Double click the system tray icon to restore the Quorvane window. "
@@ -184,6 +184,28 @@ private slots:
         } else {
             QVERIFY(balloons.isEmpty());
         }
+    }
+
+    // Shown before the tray has placed the icon, the balloon would appear in a corner of
+    // the screen.
+    void restoringBalloonWaitsForTheIconsPlace()
+    {
+        Fixture f;
+        f.form.CBMinimize->setChecked(true);
+        f.form.trayAvailable = [] { return true; };
+        QRect place;
+        bool asked = false;
+        f.form.trayIconGeometry = [&] {
+            asked = true;
+            return place;
+        };
+        QSignalSpy balloons(&f.form, &TForm1::balloonShown);
+        f.showAndWait();
+        f.form.showMinimized();
+        QTRY_VERIFY(asked && f.form.TrayIcon1->isVisible());
+        QVERIFY(balloons.isEmpty());
+        place = QRect(1200, 1000, 22, 22);
+        QTRY_COMPARE(balloons.count(), 1);
     }
 
     void startMinimised_data() { minimise_data(); }
@@ -209,7 +231,7 @@ private slots:
         QVERIFY(form.isMinimized());
         QCOMPARE(form.isVisible(), !toTray);
         QCOMPARE(form.TrayIcon1->isVisible(), toTray);
-        QCOMPARE(balloons.count(), toTray ? 1 : 0);
+        QTRY_COMPARE(balloons.count(), toTray ? 1 : 0);
         if (toTray) {
             form.TrayIcon1DblClick();
             QVERIFY(form.isVisible());

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -34,7 +35,8 @@ bool showsTheme(QWidget *window, int index)
                 return false;
         }
     }
-    return window->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    const auto *style = qobject_cast<const QProxyStyle *>(window->style());
+    return style && style->baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -223,6 +223,13 @@ private slots:
         QVERIFY(!f.report.cyEditURL->isEnabled());
         f.report.EditURL->setText(QStringLiteral("h"));
         QVERIFY(f.report.cyEditURL->isEnabled());
+
+        // Every click copies, also one on the item already selected.
+        f.report.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.report));
+        const QRect item = f.report.CLBInvalid->visualRect(f.report.invalidList().index(1));
+        QTest::mouseClick(f.report.CLBInvalid->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(f.report.EditURL->text(), QStringLiteral("http://y.org"));
     }
 
     void reprobe_data()
@@ -319,7 +326,7 @@ private slots:
         f.report.showReport(TForm2::SyncToCapturedList);
         QVERIFY(QTest::qWaitForWindowExposed(&f.report));
         f.report.resize(100, 100);
-        QCOMPARE(f.report.size(), QSize(637, 534));
+        QCOMPARE(f.report.size(), QSize(621, 495));
         QTRY_VERIFY(f.report.CLBValid->horizontalScrollBar()->maximum() > 0);
         QCOMPARE(f.report.CLBInvalid->horizontalScrollBar()->maximum(), 0);
     }

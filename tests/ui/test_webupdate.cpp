@@ -4,9 +4,12 @@
 #include "FakeSystemInfo.h"
 #include "HttpTestServer.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -71,6 +74,26 @@ struct Fixture {
     }
     QStringList labels() { return {window().Label7->text(), window().Label8->text()}; }
     QUrl download() const { return QUrl(server.url("/download/Quorvane_64bits.zip")); }
+};
+
+// An update site that answers with a page it sends one byte at a time, never falling
+// silent long enough for a silence limit to end the request.
+class TricklingServer : public QTcpServer {
+public:
+    TricklingServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                drip->start(50);
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/update.html").arg(serverPort())); }
 };
 
 // Shows each box as a window of its own that takes the activation while it is up, as
@@ -236,23 +259,88 @@ private slots:
         QCOMPARE(f.system.lookups, 2);
     }
 
-    void aRunningCheckIsNotStartedAgain()
+    // Activation does not start a second check; a click on Check starts a new one at
+    // once; Download does not wait: the version last read decides.
+    void commandsAnswerAtOnceWhileACheckRuns()
     {
         Fixture f;
-        HttpTestServer::Answer slow = pageWithVersion("1.0.0.1");
-        slow.delayMs = 300;
-        f.server.answer("/update.html", slow);
+        f.server.answer("/update.html", pageWithVersion("1.0.0.0"));
+        f.check();
+        QCOMPARE(f.labels(), (QStringList{"1.0.0.0", "Up to date"}));
+        HttpTestServer::Answer silent;
+        silent.silent = true;
+        f.server.answer("/update.html", silent);
         QSignalSpy finished(&f.window(), &TForm6::checkFinished);
         f.window().cyCheckUpdateClick();
+        QCOMPARE(f.labels(), (QStringList{"Checking...", "Checking..."}));
         f.window().show(); // activation while the check runs
-        f.window().cyCheckUpdateClick();
-        // The download waits for the running check instead of starting its own.
+        QTRY_COMPARE(f.server.requests().size(), 2);
+
+        f.fake.dialogs.answers.enqueue(Answer::Yes);
         f.window().cyDownloadUpdateClick();
+        QCOMPARE(f.fake.dialogs.texts(), QStringList{"Your version of Quorvane is up to date. Proceed with the download anyway?"});
+        QCOMPARE(f.fake.launcher.opened, QList<QUrl>{f.download()});
+        QVERIFY(f.window().isChecking());
+
+        // Check starts over and reads the page as it is now.
+        f.server.answer("/update.html", pageWithVersion("1.0.0.1"));
+        f.window().cyCheckUpdateClick();
         QVERIFY(finished.wait(10000));
-        QTRY_COMPARE(f.fake.launcher.opened, QList<QUrl>{f.download()});
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(f.server.requests().size(), 1);
         QCOMPARE(f.labels(), (QStringList{"1.0.0.1", "Out of date"}));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(f.server.requests().size(), 3);
+    }
+
+    // The limit bounds the whole check, also against a server that never falls silent.
+    void aCheckEndsWithinItsLimitAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("trickling page") << "trickle" << "Check failed: no answer from the update site within 1 seconds.";
+        QTest::newRow("refused") << "dead" << "Check failed: the update site refused the connection.";
+        QTest::newRow("not found") << "404" << "Check failed: the update page was not found.";
+        QTest::newRow("server error") << "500" << "Check failed: the update site answered with status 500.";
+        QTest::newRow("no version") << "page" << "Check failed: the update page shows no version.";
+    }
+    void aCheckEndsWithinItsLimitAndSaysWhy()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, why);
+        Fixture f;
+        TricklingServer trickling;
+        if (site == u"trickle")
+            f.site.updatePage = trickling.url();
+        else if (site == u"dead")
+            f.site.updatePage = deadAddress();
+        else if (site == u"500")
+            f.server.answer("/update.html", {500, {}, "busy"});
+        else if (site == u"page")
+            f.server.answer("/update.html", {200, {}, "<html></html>"});
+        f.window().checkTimeLimit = std::chrono::seconds(1);
+        f.check();
+        QCOMPARE(f.labels(), (QStringList{"Unknown", "Unknown"}));
+        QCOMPARE(f.window().LabelCheckFailed->text(), why);
+        QVERIFY(!f.window().LabelCheckFailed->isHidden());
+
+        // A check that reads the version takes the words away.
+        f.site.updatePage = QUrl(f.server.url("/update.html"));
+        f.server.answer("/update.html", pageWithVersion("1.0.0.1"));
+        f.form.reset();
+        f.check();
+        QVERIFY(f.window().LabelCheckFailed->isHidden());
+    }
+
+    // A screen reader reads each value with its caption, as the eye does.
+    void valueLabelsReadWithTheirCaption()
+    {
+        Fixture f;
+        f.server.answer("/update.html", pageWithVersion("1.0.0.1"));
+        f.check();
+        QStringList names;
+        for (QLabel *value : {f.window().Label5, f.window().Label6, f.window().Label7, f.window().Label8})
+            names << QAccessible::queryAccessibleInterface(value)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{"Quorvane is: 64Bits", "Current version is: 1.0.0.0", "Web version is: 1.0.0.1",
+                                     "Version status: Out of date"}));
     }
 
     void downloadChecksFirstAndAsksWhenUpToDate_data()

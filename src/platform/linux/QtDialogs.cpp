@@ -1,6 +1,7 @@
 #include "platform/linux/QtDialogs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
@@ -58,6 +59,21 @@ Answer answerOf(int button)
     default: return Answer::Closed;
     }
 }
+
+// Tells whether a box was closed by its close box (or Alt+F4): a button or Escape ends a
+// box without a close event reaching it.
+class CloseBoxWatch : public QObject {
+public:
+    bool closed = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            closed = true;
+        return false;
+    }
+};
 
 // "Description|*.ext" as Qt's "Description (*.ext)"; the pattern after the bar decides.
 QString qtFilter(const QString &filter)
@@ -136,7 +152,11 @@ Answer QtDialogs::message(MessageKind kind, const QString &text, MessageButtons 
     }
     QMessageBox box(iconOf(kind), titleOf(kind), text, buttonsOf(buttons),
                     QApplication::activeWindow());
-    return answerOf(run(box));
+    // Qt answers a closed Yes/No box as No; the program tells the two apart.
+    CloseBoxWatch watch;
+    box.installEventFilter(&watch);
+    const int result = run(box);
+    return watch.closed ? Answer::Closed : answerOf(result);
 }
 
 void QtDialogs::endSession()

@@ -1,6 +1,7 @@
 #include "ui/browser/WebMonitor.h"
 
 #include "core/CaptureOrigin.h"
+#include "core/MainPreferences.h"
 #include "core/PreferencesFile.h"
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
@@ -12,6 +13,7 @@
 #include "ui/main/Main.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -20,7 +22,6 @@
 #include <QCoroTimer>
 #include <QEvent>
 #include <QFuture>
-#include <QGuiApplication>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPromise>
-#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -44,7 +44,6 @@ namespace quorvane {
 
 namespace {
 
-const QString kPlacement = QStringLiteral("WB Placement");
 // Links recorded in the history per turn of the event loop during a harvest.
 constexpr int kRecordBatch = 500;
 
@@ -348,12 +347,11 @@ void TFormNav::LoadINIFile()
 {
     PreferencesFile ini(m_services.paths.preferencesFile());
     ini.load();
-    // Each value applies as soon as it is read; an absurd size is cut to what a screen
-    // can hold.
-    move(x(), ini.readInt(kPlacement, QStringLiteral("Top"), y()));
-    move(ini.readInt(kPlacement, QStringLiteral("Left"), x()), y());
-    resize(std::min(ini.readInt(kPlacement, QStringLiteral("Width"), width()), 16384), height());
-    resize(width(), std::min(ini.readInt(kPlacement, QStringLiteral("Height"), height()), 16384));
+    // A missing key leaves its value as it is; an absurd size is cut to what a screen can
+    // hold.
+    const WindowPlacement stored = MainPreferences::readBrowserPlacement(ini, {y(), x(), width(), height()});
+    move(stored.left, stored.top);
+    resize(std::min(stored.width, 16384), std::min(stored.height, 16384));
     Edit1->setText(QStringLiteral("about:blank"));
 }
 
@@ -377,19 +375,8 @@ void TFormNav::showEvent(QShowEvent *event)
     if (m_shownBefore)
         return;
     m_shownBefore = true;
-    centreOnDesktop();
+    centreOnDesktop(*this);
     createEngine();
-}
-
-void TFormNav::centreOnDesktop()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    move(std::max(desktop.x(), desktop.x() + (desktop.width() - frame.width()) / 2),
-         std::max(desktop.y(), desktop.y() + (desktop.height() - frame.height()) / 2));
 }
 
 void TFormNav::createEngine()

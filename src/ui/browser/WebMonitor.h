@@ -138,7 +138,6 @@ private:
     void buildBrowserPanel();
     void buildContextMenu();
     void createEngine();
-    void centreOnDesktop();
     void copyValidateHint();
     // While the sorted mode is on: the items in collation order, duplicates and ticks kept.
     void keepSortedOrder();

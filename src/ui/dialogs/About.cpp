@@ -5,13 +5,13 @@
 #include "ui/widgets/Hints.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/dialogs/WebUpdate.h"
+#include "ui/widgets/Centring.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -29,7 +29,9 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
-    label->setAccessibleName(accessibleName.isEmpty() ? text : accessibleName);
+    // A label reads as the text it shows; only a picture needs a name of its own.
+    if (!accessibleName.isEmpty())
+        label->setAccessibleName(accessibleName);
     setHint(label, hint);
     return label;
 }
@@ -76,6 +78,7 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
     : QWidget(parent), m_services(services), m_system(system), m_site(site)
 {
     setObjectName(QStringLiteral("TAboutBox"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/about.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -95,12 +98,9 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
     nameFont.setPixelSize(16);
     nameFont.setBold(true);
     ProductName->setFont(nameFont);
-    Version = makeLabel(Panel1, "Version", VersionPrefix, QStringLiteral("|Current version of Quorvane"),
-                        QStringLiteral("Version"));
-    Label1 = makeLabel(Panel1, "Label1", QString(), QStringLiteral("|Current edition of the software"),
-                       QStringLiteral("Edition"));
-    Label2 = makeLabel(Panel1, "Label2", QString(), QStringLiteral("|Quorvane's true workset memory"),
-                       QStringLiteral("Memory used"));
+    Version = makeLabel(Panel1, "Version", VersionPrefix, QStringLiteral("|Current version of Quorvane"));
+    Label1 = makeLabel(Panel1, "Label1", QString(), QStringLiteral("|Current edition of the software"));
+    Label2 = makeLabel(Panel1, "Label2", QString(), QStringLiteral("|Quorvane's true workset memory"));
     for (QLabel *label : {Version, Label1, Label2})
         setBold(label);
     Image1 = makePicture(Panel1, "Image1", QStringLiteral(":/icons/logo.svg"), QSize(220, 64),
@@ -112,6 +112,7 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Licence agreement"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
     setHint(Memo1, QStringLiteral("|Please read this license carefully"));
 
     auto *buttons = new QWidget(Panel1);
@@ -128,7 +129,6 @@ TAboutBox::TAboutBox(Services &services, SystemInfo &system, const MakerSite &si
 
     HintPanel = new QLabel(QStringLiteral("Hover a control to know more"), Panel1);
     HintPanel->setObjectName(QStringLiteral("HintPanel"));
-    HintPanel->setAccessibleName(QStringLiteral("Hints"));
     HintPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     HintPanel->setWordWrap(true);
     HintPanel->setMinimumHeight(34);
@@ -179,11 +179,6 @@ void TAboutBox::FormCreate()
 void TAboutBox::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     Timer1->start();
 }
 

@@ -62,7 +62,6 @@ private:
     Services &m_services;
     SystemInfo &m_system;
     const MakerSite m_site;
-    bool m_centred = false;
 };
 
 } // namespace quorvane

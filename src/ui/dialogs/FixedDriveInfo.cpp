@@ -1,5 +1,8 @@
 #include "ui/dialogs/FixedDriveInfo.h"
 
+#include "ui/widgets/Centring.h"
+#include "ui/widgets/CloseOnEscape.h"
+
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +23,7 @@ constexpr int kColumns = 5;
 TForm4::TForm4(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TForm4"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("All drive information"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/drives.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -38,6 +42,8 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent)
     SG->horizontalHeader()->setHighlightSections(false);
     SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Arrows move between cells; Tab goes on to the close button.
+    SG->setTabKeyNavigation(false);
     // The header row is shaded top to bottom.
     SG->horizontalHeader()->setStyleSheet(QStringLiteral(
         "QHeaderView::section { padding: 3px; border: 0px; border-right: 1px solid #8fa3b8;"
@@ -61,6 +67,7 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent)
     layout->addWidget(cyClose);
 
     connect(cyClose, &QToolButton::clicked, this, &TForm4::cyCloseClick);
+    closeOnEscape(this);
     FormCreate();
 }
 
@@ -69,16 +76,6 @@ void TForm4::FormCreate()
     SG->setHorizontalHeaderLabels({QStringLiteral("Drive type"), QStringLiteral("Drive letter"),
                                    QStringLiteral("Free space in MB"), QStringLiteral("Used space in MB"),
                                    QStringLiteral("Total space in MB")});
-}
-
-void TForm4::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TForm4::setRow(int row, const DriveRow &values)
@@ -107,14 +104,7 @@ void TForm4::showDrives(const QList<DriveRow> &rows, const DriveRow &total)
     // Mount points can be long; the other columns keep their width.
     SG->resizeColumnToContents(1);
     SG->setColumnWidth(1, std::max(SG->columnWidth(1), SG->horizontalHeader()->defaultSectionSize()));
-    // The window widens to show every column, as far as the screen allows.
-    int wanted = 2 * SG->frameWidth() + SG->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < kColumns; ++column)
-        wanted += std::max(SG->columnWidth(column), SG->horizontalHeader()->sectionSizeHint(column));
-    if (const QScreen *screen = this->screen())
-        wanted = std::min(wanted, screen->availableGeometry().width());
-    if (wanted > width())
-        resize(wanted, height());
+    // The window keeps its size: a column wider than it scrolls.
 }
 
 QString TForm4::cell(int row, int column) const

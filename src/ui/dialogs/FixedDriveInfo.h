@@ -29,13 +29,11 @@ public:
     QToolButton *cyClose;
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
     void setRow(int row, const DriveRow &values);
 
-    bool m_shown = false;
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include "core/BrowserChoicePaths.h"
 #include "core/PreferencesFile.h"
+#include "ui/widgets/CloseOnEscape.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Drives.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/ShowWindow.h"
+#include "ui/widgets/Centring.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -75,7 +77,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setAccessibleName(caption);
+    // Read as the text it shows.
     return label;
 }
 
@@ -99,6 +101,8 @@ TForm3::TForm3(Services &services, Drives &drives, QWidget *mainWindow)
     : RelTest(services.browserChoice.RelTest), m_services(services), m_drives(drives), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("TForm3"));
+    if (mainWindow)
+        centreOnFirstShow(*this, mainWindow);
     setWindowTitle(QStringLiteral("Set Quorvane default internet browser"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/browserchoice.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -113,7 +117,6 @@ TForm3::TForm3(Services &services, Drives &drives, QWidget *mainWindow)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setAccessibleName(GroupBox1->title());
     LabelEXE = makeLabel(GroupBox1, QStringLiteral("LabelEXE"), kSystemDefault);
-    LabelEXE->setAccessibleName(QStringLiteral("Current browser"));
     QFont bold = LabelEXE->font();
     bold.setBold(true);
     LabelEXE->setFont(bold);
@@ -214,6 +217,7 @@ TForm3::TForm3(Services &services, Drives &drives, QWidget *mainWindow)
     connect(cyReloadOptions, &QToolButton::clicked, this, &TForm3::cyReloadOptionsClick);
     connect(cyResetOptions, &QToolButton::clicked, this, &TForm3::cyResetOptionsClick);
     connect(cyClose, &QToolButton::clicked, this, &TForm3::cyCloseClick);
+    closeOnEscape(this);
 
     FormCreate();
 }
@@ -271,16 +275,6 @@ void TForm3::FormCreate()
     EnableButton();
     showPicture(ImageHDD);
     ReadIniFile();
-}
-
-void TForm3::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (m_mainWindow)
-        move(m_mainWindow->frameGeometry().center() - rect().center());
 }
 
 void TForm3::ReadIniFile()

@@ -81,7 +81,6 @@ signals:
     void driveUsageShown();
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
@@ -94,7 +93,6 @@ private:
     // Indexed by DriveType.
     std::array<QLabel *, 7> m_drivePictures{};
     QLabel *m_shownPicture = nullptr;
-    bool m_shown = false;
     bool m_measuringDrives = false;
 };
 

@@ -5,10 +5,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/SystemInfo.h"
+#include "ui/widgets/CloseOnEscape.h"
 #include "ui/widgets/Hints.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 
-#include <QCoroSignal>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,8 +18,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
-#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -40,26 +42,35 @@ const QString kNoLanAddress = QStringLiteral("LAN IP Address: none found");
 // An update page is a few kilobytes; a longer answer is not one.
 constexpr qint64 kLargestUpdatePage = 1024 * 1024;
 constexpr auto kUpdatePageTimeout = 15s;
+const QString kCheckFailed = QStringLiteral("Check failed: ");
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QString &accessibleName,
-                  const QString &hint)
+// A caption label's name is its text; a value label's name is set with its value.
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     // Texts from the web are shown as they are, never as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setAccessibleName(accessibleName);
     setHint(label, hint);
     return label;
 }
+
+// A screen reader reads the caption with the value, as the eye does.
+void showValue(QLabel *value, const QLabel *caption, const QString &text)
+{
+    value->setText(text);
+    value->setAccessibleName(caption->text() + u' ' + text);
+}
+
 
 } // namespace
 
 TForm6::TForm6(Services &services, SystemInfo &system, const MakerSite &site, QWidget *parent)
     : QWidget(parent), m_services(services), m_system(system), m_site(site),
-      m_network(new QNetworkAccessManager(this))
+      m_network(new QNetworkAccessManager(this)), m_checkLimit(new QTimer(this))
 {
     setObjectName(QStringLiteral("TForm6"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("Quorvane Web Update"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/update.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -72,7 +83,6 @@ TForm6::TForm6(Services &services, SystemInfo &system, const MakerSite &site, QW
     buildInformation();
     HintPanel = new QLabel(kRestingHint, this);
     HintPanel->setObjectName(QStringLiteral("HintPanel"));
-    HintPanel->setAccessibleName(QStringLiteral("Hints"));
     HintPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     HintPanel->setWordWrap(true);
     HintPanel->setMinimumHeight(44);
@@ -94,6 +104,13 @@ TForm6::TForm6(Services &services, SystemInfo &system, const MakerSite &site, QW
     connect(cyCheckLog, &QToolButton::clicked, this, &TForm6::cyCheckLogClick);
     connect(cyClose, &QToolButton::clicked, this, &TForm6::cyCloseClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm6::focusMoved);
+    connect(m_network, &QNetworkAccessManager::finished, this, &TForm6::noteReplyFailure);
+    m_checkLimit->setSingleShot(true);
+    connect(m_checkLimit, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        abortRequests();
+    });
+    closeOnEscape(this);
 
     FormCreate();
 }
@@ -145,8 +162,8 @@ void TForm6::buildInformation()
     grid->setHorizontalSpacing(12);
     int line = 0;
     for (const Row &row : rows) {
-        row.caption = makeLabel(GroupBox1, row.captionName, row.captionText, row.captionText, row.hint);
-        row.value = makeLabel(GroupBox1, row.valueName, QString(), row.captionText, row.hint);
+        row.caption = makeLabel(GroupBox1, row.captionName, row.captionText, row.hint);
+        row.value = makeLabel(GroupBox1, row.valueName, QString(), row.hint);
         QFont bold = row.value->font();
         bold.setBold(true);
         row.value->setFont(bold);
@@ -154,7 +171,13 @@ void TForm6::buildInformation()
         grid->addWidget(row.value, line, 1);
         ++line;
     }
+    LabelCheckFailed = makeLabel(GroupBox1, "LabelCheckFailed", QString(),
+                                 QStringLiteral("|Show the status of Quorvane local version"));
+    LabelCheckFailed->setWordWrap(true);
+    LabelCheckFailed->hide();
+    grid->addWidget(LabelCheckFailed, line, 0, 1, 2);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(line + 1, 1);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -164,20 +187,24 @@ void TForm6::buildInformation()
 
 void TForm6::FormCreate()
 {
-    Label5->setText(Edition);
-    Label6->setText(m_system.programVersion());
-    Label7->setText(Unknown);
-    Label8->setText(Unknown);
+    showValue(Label5, Label1, Edition);
+    m_version = m_system.programVersion();
+    showValue(Label6, Label2, m_version);
+    showState();
 }
 
-void TForm6::showEvent(QShowEvent *event)
+void TForm6::showState()
 {
-    QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    const QString webVersion = m_checking ? Checking : m_webVersion.isEmpty() ? Unknown : m_webVersion;
+    const QString status = m_checking            ? Checking
+                           : m_webVersion.isEmpty() ? Unknown
+                           : m_webVersion == m_version ? UpToDate
+                                                       : OutOfDate;
+    showValue(Label7, Label3, webVersion);
+    showValue(Label8, Label4, status);
+    const bool failed = !m_checking && !m_failure.isEmpty();
+    LabelCheckFailed->setText(failed ? kCheckFailed + m_failure : QString());
+    LabelCheckFailed->setVisible(failed);
 }
 
 void TForm6::changeEvent(QEvent *event)
@@ -189,7 +216,9 @@ void TForm6::changeEvent(QEvent *event)
         m_warningClosed = false;
         return;
     }
-    cyCheckUpdateClick();
+    // Coming back to the window checks again, unless a check is on its way.
+    if (!m_checking)
+        runCheck();
 }
 
 void TForm6::focusMoved(QWindow *focus)
@@ -203,31 +232,88 @@ void TForm6::focusMoved(QWindow *focus)
 
 QCoro::Task<> TForm6::cyCheckUpdateClick()
 {
-    if (m_checking)
+    // A warning is up: the click was meant for it.
+    if (m_warning)
         co_return;
+    co_await runCheck();
+}
+
+QCoro::Task<> TForm6::runCheck()
+{
     QPointer<TForm6> self(this);
+    const quint64 run = ++m_checkRun;
+    abortRequests();
+    m_checkLimit->stop();
     m_checking = true;
     if (!m_services.connectivity.isInternetConnected()) {
         co_await showOfflineWarning();
-    } else {
-        Label7->setText(Checking);
-        Label8->setText(Checking);
-        const UpdatePageText page = co_await GetWebVersion();
-        if (!self)
+        if (!self || run != m_checkRun)
             co_return;
-        const QString published = publishedVersion(page);
-        if (published.isEmpty()) {
-            Label7->setText(Unknown);
-            Label8->setText(Unknown);
-        } else {
-            Label7->setText(published);
-            Label8->setText(published == m_system.programVersion() ? UpToDate : OutOfDate);
-        }
-    }
-    if (!self)
+        m_checking = false;
+        showState();
+        emit checkFinished();
         co_return;
+    }
+    m_failure.clear();
+    showState();
+    m_timedOut = false;
+    m_replyFailure.clear();
+    // The whole check is bounded, not only each silence of the server.
+    m_checkLimit->start(checkTimeLimit);
+    const UpdatePageText page = co_await GetWebVersion();
+    if (!self || run != m_checkRun)
+        co_return;
+    m_checkLimit->stop();
     m_checking = false;
+    m_webVersion = publishedVersion(page);
+    if (!m_webVersion.isEmpty())
+        m_failure.clear();
+    else if (m_timedOut)
+        m_failure = QStringLiteral("no answer from the update site within %1 seconds.")
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(checkTimeLimit).count());
+    else if (!m_replyFailure.isEmpty())
+        m_failure = m_replyFailure;
+    else
+        m_failure = QStringLiteral("the update page shows no version.");
+    showState();
     emit checkFinished();
+}
+
+void TForm6::noteReplyFailure(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        m_replyFailure = status >= 200 && status <= 299
+                             ? QString()
+                             : QStringLiteral("the update site answered with status %1.").arg(status);
+        return;
+    case QNetworkReply::ConnectionRefusedError:
+        m_replyFailure = QStringLiteral("the update site refused the connection.");
+        return;
+    case QNetworkReply::HostNotFoundError:
+        m_replyFailure = QStringLiteral("the update site was not found.");
+        return;
+    case QNetworkReply::ContentNotFoundError:
+        m_replyFailure = QStringLiteral("the update page was not found.");
+        return;
+    case QNetworkReply::TimeoutError:
+        m_replyFailure = QStringLiteral("no answer from the update site.");
+        return;
+    case QNetworkReply::OperationCanceledError:
+        m_replyFailure = QStringLiteral("the update page is not one (too long).");
+        return;
+    default:
+        m_replyFailure = status > 0 ? QStringLiteral("the update site answered with status %1.").arg(status)
+                                    : QStringLiteral("the update site could not be read (%1).").arg(reply->errorString());
+    }
+}
+
+void TForm6::abortRequests()
+{
+    // The window's own requests are the children of its network manager.
+    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>())
+        reply->abort();
 }
 
 QCoro::Task<> TForm6::cyDownloadUpdateClick()
@@ -237,14 +323,16 @@ QCoro::Task<> TForm6::cyDownloadUpdateClick()
         co_await showOfflineWarning();
         co_return;
     }
-    // The answer of a check under way decides, as the answer of a new one would.
-    if (m_checking)
-        co_await qCoro(this, &TForm6::checkFinished);
-    else if (Label7->text() == Unknown)
-        co_await cyCheckUpdateClick();
-    if (!self)
-        co_return;
-    if (Label8->text() == UpToDate
+    const quint64 run = ++m_downloadRun;
+    // Nothing read yet and no check on its way: the check runs first. A check already
+    // running is not waited for.
+    if (!m_checking && m_webVersion.isEmpty()) {
+        co_await runCheck();
+        // A later click answered in the meantime.
+        if (!self || run != m_downloadRun)
+            co_return;
+    }
+    if (!m_webVersion.isEmpty() && m_webVersion == m_version
         && m_services.dialogs.message(MessageKind::Information, kProceedAnyway, MessageButtons::YesNo) != Answer::Yes)
         co_return;
     m_services.launcher.openWithDefault(QUrl(m_site.downloadFolder + ArchiveName));

@@ -7,12 +7,15 @@
 #include "core/HistoryTools.h"
 #include "core/UrlListFile.h"
 #include "platform/AppPaths.h"
+#include "ui/widgets/CloseOnEscape.h"
 #include "ui/widgets/Hints.h"
+#include "ui/history/HistoryColumnWidths.h"
 #include "ui/history/HistoryPrintout.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
+#include "ui/widgets/Centring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,8 +34,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPromise>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -50,29 +53,18 @@ const QString kCannotSave = QStringLiteral("Cannot save the capture history to: 
 // How long the exit save waits for name lookups that have not answered yet.
 constexpr std::chrono::milliseconds kLookupGrace{1000};
 const QString kNothingToSave = QStringLiteral("Nothing to save, the list is empty.");
+// A longer printout is asked about first.
+constexpr int kPagesWithoutAsking = 50;
+// How often a print run's progress is shown.
+constexpr std::chrono::milliseconds kPrintPoll{100};
 // Cells the search looks at before it lets the window handle its events again.
 constexpr int kSearchSlice = 50000;
 const QString kDefaultFileKept =
     QStringLiteral("\r\nThe file is kept as it is: leaving the program does not save the history over it.");
 
-// Widest text of a column over a bounded sample of rows: a history of a million
-// records must not stall the window each time it fits its columns.
-int widestText(const HistoryModel &history, int column, const QFontMetrics &metrics)
-{
-    constexpr int kSample = 500;
-    constexpr int kMeasured = 1000;
-    const int n = history.count();
-    int widest = 0;
-    auto measure = [&](int row) {
-        const QString &text = history.cell(row, column);
-        widest = std::max(widest, metrics.horizontalAdvance(text.left(kMeasured)));
-    };
-    for (int row = 0; row < std::min(n, kSample); ++row)
-        measure(row);
-    for (int row = std::max(kSample, n - kSample); row < n; ++row)
-        measure(row);
-    return widest;
-}
+// Up to this many rows, the columns are measured at once; a longer history is measured
+// on a thread of its own and the columns change when it is done.
+constexpr int kMeasureAtOnce = 20000;
 
 // The records of a copy of the table: every row but the header and the empty last row.
 int recordCount(const HistoryTable &rows) { return std::max(rows.rowCount() - 2, 0); }
@@ -113,6 +105,7 @@ TForm5::TForm5(Services &services, TForm1 &mainWindow, QWidget *parent)
       m_grid(new HistoryGridProxy(m_history, this))
 {
     setObjectName(QStringLiteral("TForm5"));
+    centreOnFirstShow(*this);
     setWindowTitle(QStringLiteral("Capture History"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/history.svg")));
     QFont font(QStringLiteral("Tahoma"));
@@ -157,6 +150,7 @@ TForm5::TForm5(Services &services, TForm1 &mainWindow, QWidget *parent)
     connect(cyReloadHistory, &QToolButton::clicked, this, [this] { cyReloadHistoryClick(); });
     connect(cyClose, &QToolButton::clicked, this, &QWidget::close);
     connectTools();
+    closeOnEscape(this);
 
     FormCreate();
 }
@@ -202,6 +196,8 @@ void TForm5::buildGrid()
     SGHistory->setWordWrap(false);
     SGHistory->setSelectionMode(QAbstractItemView::SingleSelection);
     SGHistory->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Arrows move between cells; Tab goes on to the next control.
+    SGHistory->setTabKeyNavigation(false);
     SGHistory->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     QHeaderView *columns = SGHistory->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
@@ -283,11 +279,6 @@ void TForm5::FormCreate()
 void TForm5::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
     AutoSize();
 }
 
@@ -324,20 +315,36 @@ void TForm5::rowDragged(int, int oldVisual, int newVisual)
 
 void TForm5::AutoSize()
 {
-    const QFontMetrics metrics(SGHistory->font());
+    SGHistory->verticalHeader()->setDefaultSectionSize(24);
+    const quint64 run = ++m_fitRun;
+    const QFont font = SGHistory->font();
+    if (m_history->count() <= kMeasureAtOnce) {
+        fitColumns(widestTexts(m_history->table(), font));
+        return;
+    }
+    QFuture<ColumnWidths> measuring = runInThread([rows = copyRows(), font] { return widestTexts(*rows, font); });
+    measuring.then(this, [this, run](const ColumnWidths &widths) {
+        // A later fit has the say.
+        if (run == m_fitRun)
+            fitColumns(widths);
+    });
+}
+
+void TForm5::fitColumns(const ColumnWidths &widths)
+{
+    m_widest = widths;
     const int gridLine = 1;
     for (int c = 0; c < kHistoryColumns; ++c)
-        SGHistory->setColumnWidth(c, std::clamp(widestText(*m_history, c, metrics), 20, 200) + 2 * gridLine + 18);
+        SGHistory->setColumnWidth(c, std::clamp(widths[size_t(c)], 20, 200) + 2 * gridLine + 18);
     AutoSizeCol(ColURL);
-    SGHistory->verticalHeader()->setDefaultSectionSize(24);
 }
 
 void TForm5::AutoSizeCol(int column)
 {
     // The view keeps a margin on each side of a cell's text; without it the widest text
-    // would be cut short.
+    // would be cut short. No wider than the window: the grid scrolls to the rest.
     const int textMargins = 2 * (SGHistory->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SGHistory) + 1);
-    SGHistory->setColumnWidth(column, widestText(*m_history, column, QFontMetrics(SGHistory->font())) + 7 + textMargins);
+    SGHistory->setColumnWidth(column, std::min(m_widest[size_t(column)] + 7 + textMargins, width()));
 }
 
 void TForm5::EnsureEmptyRow() { m_history->EnsureEmptyRow(); }
@@ -768,39 +775,98 @@ void TForm5::SGHistorySelectCell(int column, int row)
 
 QCoro::Task<> TForm5::cyPrintDBClick()
 {
-    if (m_busy)
+    if (m_busy || m_printing)
         co_return;
     QPointer<TForm5> self(this);
-    const std::shared_ptr<QPrinter> printer = openPrinter();
+    m_printing = true;
+    // Shown from the start: a print server that never answers can be left at once.
+    auto *progress = new QProgressDialog(QStringLiteral("Looking for the default printer..."),
+                                         QStringLiteral("Cancel"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("PrintProgress"));
+    progress->setWindowTitle(QStringLiteral("Printing the Capture History"));
+    progress->setAccessibleName(progress->windowTitle());
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->show();
+    const QPointer<QProgressDialog> dialog(progress);
+    auto finish = [&] {
+        if (dialog)
+            dialog->deleteLater();
+        if (self)
+            m_printing = false;
+    };
+
+    // Asking the print system for its default printer can take as long as a print server
+    // makes it: never on the GUI thread.
+    QFuture<std::shared_ptr<QPrinter>> lookup = runInThread(openPrinter);
+    while (!lookup.isFinished() && dialog && !dialog->wasCanceled())
+        co_await QCoro::sleepFor(kPrintPoll);
+    if (!self || !dialog || dialog->wasCanceled()) {
+        finish();
+        co_return;
+    }
+    const std::shared_ptr<QPrinter> printer = lookup.result();
     if (!printer) {
+        finish();
         m_services.dialogs.message(MessageKind::Error,
                                    QStringLiteral("No printer is installed: the Capture History cannot be printed."),
                                    MessageButtons::OK);
         co_return;
     }
+    const int pages = historyPageCount(*printer, m_history->count());
+    if (pages > kPagesWithoutAsking
+        && m_services.dialogs.message(MessageKind::Confirmation,
+                                      QStringLiteral("The Capture History will print on %1 pages. Print?").arg(pages),
+                                      MessageButtons::YesNo)
+               != Answer::Yes) {
+        finish();
+        co_return;
+    }
+    if (!self || !dialog) {
+        finish();
+        co_return;
+    }
+    dialog->setMaximum(pages);
+    dialog->setLabelText(QStringLiteral("Printing page 1 of %1").arg(pages));
     const QString title =
         QStringLiteral("Quorvane - Captured History database. ") + creationStamp(QDateTime::currentDateTime());
-    const bool printed = co_await PrintGrid(printer, title);
-    if (self && !printed)
+    auto state = std::make_shared<PrintProgress>();
+    // The cancel may have come while the question was open.
+    state->cancel = dialog->wasCanceled();
+    QFuture<PrintOutcome> printing = PrintGrid(printer, title, state);
+    while (!printing.isFinished()) {
+        co_await QCoro::sleepFor(kPrintPoll);
+        if (!dialog)
+            state->cancel = true;
+        else if (dialog->wasCanceled())
+            state->cancel = true;
+        else {
+            const int done = std::min(int(state->pagesDone), pages - 1);
+            dialog->setValue(done);
+            dialog->setLabelText(QStringLiteral("Printing page %1 of %2").arg(done + 1).arg(pages));
+        }
+    }
+    const PrintOutcome outcome = printing.result();
+    finish();
+    if (self && outcome == PrintOutcome::Failed)
         m_services.dialogs.message(MessageKind::Error,
                                    QStringLiteral("The Capture History could not be printed on ") + printer->printerName(),
                                    MessageButtons::OK);
 }
 
-QCoro::Task<bool> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString title)
+QFuture<PrintOutcome> TForm5::PrintGrid(std::shared_ptr<QPrinter> printer, QString title,
+                                        std::shared_ptr<PrintProgress> progress)
 {
-    if (m_busy)
-        co_return false;
     std::array<int, kHistoryColumns> widths{};
     for (int c = 0; c < kHistoryColumns; ++c)
         widths[size_t(c)] = SGHistory->columnWidth(c);
     const RowsCopy rows = copyRows();
     // Pages are laid out and sent on a thread of their own: a long history takes many.
-    QFuture<bool> printing = runInThread([printer, title, rows, widths] {
+    return runInThread([printer, title, rows, widths, progress] {
         return printHistory(*printer, title, rows->rowCount(),
-                            [&rows](int row, int column) { return rows->cell(row, column); }, widths);
+                            [&rows](int row, int column) { return rows->cell(row, column); }, widths, *progress);
     });
-    co_return co_await printing;
 }
 
 QCoro::Task<> TForm5::cyURLSaveClick()

@@ -2,10 +2,12 @@
 
 #include "core/CaptureOrigin.h"
 #include "core/HistoryModel.h"
+#include "ui/history/HistoryPrintout.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -57,9 +59,10 @@ public:
     QCoro::Task<> cySaveHistoryAsClick();
     QCoro::Task<> cyLoadHistoryClick();
     QCoro::Task<> cyReloadHistoryClick();
-    // Fits the columns to their texts.
+    // Fits the columns to their texts, measured over every row: at once on a short
+    // history, on a thread of its own on a long one.
     void AutoSize();
-    // Fits one column to its widest text.
+    // Fits one column to its widest text as last measured, no wider than the window.
     void AutoSizeCol(int column);
     // A load or a save is running; the table and the commands wait for it.
     bool isBusy() const { return m_busy; }
@@ -83,9 +86,12 @@ public:
     void SGHistoryClick();
     // `row` counts as the table does: the header row is row 0.
     void SGHistorySelectCell(int column, int row);
+    // Asks before a printout of more than 50 pages; shows its progress, which can be
+    // cancelled, from the lookup of the default printer on.
     QCoro::Task<> cyPrintDBClick();
-    // Prints the history on `printer` under `title`. False when the printer failed.
-    QCoro::Task<bool> PrintGrid(std::shared_ptr<QPrinter> printer, QString title);
+    // Prints the history on `printer` under `title` on a thread of its own.
+    QFuture<PrintOutcome> PrintGrid(std::shared_ptr<QPrinter> printer, QString title,
+                                    std::shared_ptr<PrintProgress> progress);
     QCoro::Task<> cyURLSaveClick();
     void cyNavigateURLClick();
 
@@ -93,8 +99,9 @@ public:
     int SelectedCol = -1;
     bool SearchCancelled = false;
     bool isSearching() const { return m_searching; }
+    bool isPrinting() const { return m_printing; }
     // The printer the print command uses: the system's default one, or none when the
-    // system has no printer. Tests print to a file instead.
+    // system has no printer. Called off the GUI thread. Tests print to a file instead.
     std::function<std::shared_ptr<QPrinter>()> openPrinter;
 
     // --- Controls, by design name ---
@@ -142,9 +149,12 @@ private:
     HistoryGridProxy *m_grid;
     bool m_busy = false;
     bool m_searching = false;
+    bool m_printing = false;
+    void fitColumns(const std::array<int, kHistoryColumns> &widths);
+    std::array<int, kHistoryColumns> m_widest{};
+    quint64 m_fitRun = 0;
     // The default history file could not be read; only a save the user asks for replaces it.
     bool m_defaultFileRefused = false;
-    bool m_shown = false;
 };
 
 } // namespace quorvane

@@ -26,15 +26,32 @@ QFont printFont(int points, bool bold, bool underline = false)
     return font;
 }
 
+// Record rows that fit under the title and the header row of a page.
+int rowsPerPage(const QPrinter &printer)
+{
+    const double scale = printer.resolution() / kLayoutDpi;
+    const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height() / scale;
+    return std::max(1, int((pageHeight - kHeaderTop - kRowHeight) / kRowHeight));
+}
+
 } // namespace
 
-bool printHistory(QPrinter &printer, const QString &title, int rows, const std::function<QString(int, int)> &cell,
-                  const std::array<int, kHistoryColumns> &widths)
+int historyPageCount(const QPrinter &printer, int rows)
+{
+    const int records = std::max(rows - 1, 0);
+    const int perPage = rowsPerPage(printer);
+    return std::max(1, (records + perPage - 1) / perPage);
+}
+
+PrintOutcome printHistory(QPrinter &printer, const QString &title, int rows, const std::function<QString(int, int)> &cell,
+                          const std::array<int, kHistoryColumns> &widths, PrintProgress &progress)
 {
     printer.setDocName(title);
+    if (progress.cancel)
+        return PrintOutcome::Cancelled;
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return PrintOutcome::Failed;
     painter.setPen(Qt::black);
     const double scale = printer.resolution() / kLayoutDpi;
     auto dots = [scale](double layout) { return layout * scale; };
@@ -69,14 +86,20 @@ bool printHistory(QPrinter &printer, const QString &title, int rows, const std::
             drawCell(headerFont, c, kHeaderTop, rows > 0 ? cell(0, c) : QString());
     };
 
-    const double pageHeight = painter.viewport().height() / scale;
-    const int rowsPerPage = std::max(1, int((pageHeight - kHeaderTop - kRowHeight) / kRowHeight));
+    const int perPage = rowsPerPage(printer);
     startPage();
     int slot = 0;
     for (int r = 1; r < rows; ++r) {
-        if (slot == rowsPerPage) {
+        if (slot == perPage) {
+            progress.pagesDone = progress.pagesDone + 1;
+            if (progress.cancel) {
+                // A printer that cannot drop the job gets the pages drawn so far.
+                if (!printer.abort())
+                    painter.end();
+                return PrintOutcome::Cancelled;
+            }
             if (!printer.newPage())
-                return false;
+                return PrintOutcome::Failed;
             startPage();
             slot = 0;
         }
@@ -84,7 +107,10 @@ bool printHistory(QPrinter &printer, const QString &title, int rows, const std::
         for (int c = 1; c < kHistoryColumns; ++c)
             drawCell(cellFont, c, kHeaderTop + kRowHeight * slot, cell(r, c));
     }
-    return painter.end();
+    if (!painter.end())
+        return PrintOutcome::Failed;
+    progress.pagesDone = progress.pagesDone + 1;
+    return PrintOutcome::Printed;
 }
 
 } // namespace quorvane

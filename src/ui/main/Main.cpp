@@ -2,17 +2,18 @@
 
 #include "core/UrlListModel.h"
 #include "platform/AppPaths.h"
+#include "ui/widgets/ElidedTextField.h"
 #include "ui/widgets/Hints.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/widgets/Themes.h"
+#include "ui/widgets/Centring.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -57,14 +57,13 @@ QGroupBox *makeGroup(QWidget *parent, const QString &title, const QList<QWidget 
 }
 
 QAction *makeAction(QObject *parent, const QString &name, const QString &caption,
-                    const QString &shortcut = {}, bool checkable = false, bool checked = false)
+                    const QString &shortcut = {}, bool checkable = false)
 {
     auto *action = new QAction(caption, parent);
     action->setObjectName(name);
     if (!shortcut.isEmpty())
         action->setShortcut(QKeySequence(shortcut));
     action->setCheckable(checkable);
-    action->setChecked(checked);
     return action;
 }
 
@@ -119,6 +118,10 @@ TForm1::TForm1(Services &services, QWidget *parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
 
+    // The factory options, before the handlers are connected.
+    showPreferences(MainPreferences{});
+    showStoredChoices();
+
     connectCapture();
     connectOptions();
     connectListFiles();
@@ -167,13 +170,10 @@ void TForm1::buildCapturePage()
     PanelValidate->setFixedHeight(281);
     PanelValidate->hide();
 
-    Memo1 = new QPlainTextEdit(TabSheetURLCapture);
+    Memo1 = new ElidedTextField(TabSheetURLCapture);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Latest clipboard URL capture."));
     setHint(Memo1, QStringLiteral("|Latest clipboard URL capture."));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() + 12);
 
     CheckListBoxURL = new QListView(TabSheetURLCapture);
     CheckListBoxURL->setObjectName(QStringLiteral("CheckListBoxURL"));
@@ -222,7 +222,6 @@ void TForm1::buildOptionsPage()
     CBMonClipboard = makeCheckBox(TabSheetOptions, QStringLiteral("CBMonClipboard"),
                                   QStringLiteral("Monitor clipboard for URL"),
                                   QStringLiteral("|Tick to capture every URL copied to the clipboard"));
-    CBMonClipboard->setChecked(true);
 
     RGURLList = new QGroupBox(QStringLiteral("Clipboard capture URL, Integrated browser, Valid List"), TabSheetOptions);
     RGURLList->setObjectName(QStringLiteral("RGURLList"));
@@ -239,7 +238,6 @@ void TForm1::buildOptionsPage()
         RGURLListButtons->addButton(radio, i);
         radios->addWidget(radio);
     }
-    RGURLListButtons->button(0)->setChecked(true);
 
     CBOValidateURL = makeCheckBox(TabSheetOptions, QStringLiteral("CBOValidateURL"),
         QStringLiteral("Validate URL list when saving"),
@@ -253,7 +251,6 @@ void TForm1::buildOptionsPage()
     CBValidateClipboardURL = makeCheckBox(TabSheetOptions, QStringLiteral("CBValidateClipboardURL"),
         QStringLiteral("Validate Clipboard URL"),
         QStringLiteral("|Tick:  invalid URL can't be added to most URL list of this software. Untick: simple control of the format of the URL. Validation can be done later."));
-    CBValidateClipboardURL->setChecked(true);
     CBSave = makeCheckBox(TabSheetOptions, QStringLiteral("CBSave"), QStringLiteral("Save options on exiting the software"),
                           QStringLiteral("|Save all the options of this page when the software ends"));
     CBBTheme = new QComboBox(TabSheetOptions);
@@ -267,7 +264,6 @@ void TForm1::buildOptionsPage()
     Button1->hide();
     CBLoadDefaultList = makeCheckBox(TabSheetOptions, QStringLiteral("CBLoadDefaultList"), QStringLiteral("Load default URL list"),
                                      QStringLiteral("|Load the default URL list when the software starts"));
-    CBLoadDefaultList->setChecked(true);
     CBMinimize = makeCheckBox(TabSheetOptions, QStringLiteral("CBMinimize"), QStringLiteral("System Tray"),
                               QStringLiteral("|Tick to minimise the software to the system tray instead of the task bar"));
     Edit1 = new QLineEdit(TabSheetOptions);
@@ -316,11 +312,11 @@ void TForm1::buildTrayMenu()
     RestoreQuorvane1 = makeAction(PopupMenu1, QStringLiteral("RestoreQuorvane1"), QStringLiteral("Restore Quorvane"),
                                   QStringLiteral("Ctrl+Alt+R"));
     MonClipboard = makeAction(PopupMenu1, QStringLiteral("MonClipboard"), QStringLiteral("Monitor Clipboard URL"),
-                              QStringLiteral("Ctrl+Alt+C"), true, true);
+                              QStringLiteral("Ctrl+Alt+C"), true);
     ValidateClipboardURL = makeAction(PopupMenu1, QStringLiteral("ValidateClipboardURL"),
-                                      QStringLiteral("Validate Clipboard URL"), QStringLiteral("Ctrl+Alt+V"), true, true);
+                                      QStringLiteral("Validate Clipboard URL"), QStringLiteral("Ctrl+Alt+V"), true);
     Showcapture = makeAction(PopupMenu1, QStringLiteral("Showcapture"),
-                             QStringLiteral("Show clipboard captured URL in a balloon"), QStringLiteral("Ctrl+Alt+S"), true, true);
+                             QStringLiteral("Show clipboard captured URL in a balloon"), QStringLiteral("Ctrl+Alt+S"), true);
     Capturehistory1 = makeAction(PopupMenu1, QStringLiteral("Capturehistory1"), QStringLiteral("Capture history"),
                                  QStringLiteral("Ctrl+Alt+H"));
     Alldriveinformation1 = makeAction(PopupMenu1, QStringLiteral("Alldriveinformation1"),
@@ -366,8 +362,7 @@ void TForm1::FormCreate()
     RestoringOptions = true;
     SaveCancelled = false;
     DefaultListFile = m_services.paths.defaultListFile();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
     // 2 and 3: the hint line is routed when the window is built; the list dialogs open on
     // DefaultListFile in the program's folder each time they are shown.
     // 4. The two stored choices reach their controls now, so that leaving without ever

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptureOrigin.h"
+#include "core/MainPreferences.h"
 #include "core/NavigationPreferences.h"
 #include "core/UrlProbe.h"
 #include "platform/Dialogs.h"
@@ -113,7 +114,7 @@ public:
     // --- Preferences file, start-up and shutdown ---
     // The integrated browser's home page and the browser test address when the
     // preferences file names none.
-    static inline const QString BuiltInHomePage = QStringLiteral("https://duckduckgo.com/");
+    static inline const QString BuiltInHomePage = kBuiltInHomePage;
     static inline const QString BuiltInTestURL = kBuiltInTestURL;
     void LoadINIFile();
     void cyReloadOptionsClick();
@@ -153,7 +154,9 @@ private:
     void connectOptions();
     bool writePreferences();
     QCoro::Task<> loadDefaultListAtStart();
-    void applyPlacement(int top, int left, int width, int height);
+    // Puts the options into the controls, all but the window placements.
+    void showPreferences(const MainPreferences &options);
+    void applyPlacement(const WindowPlacement &placement);
     QCoro::Task<> refreshPublicIP(bool evenIfBusy = false);
     QCoro::Task<> finishClosing();
     QNetworkAccessManager *m_network = nullptr;
@@ -162,6 +165,8 @@ private:
     bool m_wasOffline = false;
     bool m_formClosed = false;
     bool m_endingSession = false;
+    // The tray menu's Exit closes as it always has, without the unsaved-list question.
+    bool m_closingFromTray = false;
 
 public:
     // --- URL list files ---
@@ -247,6 +252,8 @@ public:
     // Whether the desktop offers a system tray; without one, minimising always goes to
     // the task bar so that the window can be restored. Tests replace it.
     std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // Where the tray shows the icon; empty until it has placed it. Tests replace it.
+    std::function<QRect()> trayIconGeometry = [this] { return TrayIcon1->geometry(); };
     void ApplicationEvents1Minimize();
     // Minimises the program as the window's minimise button does, also before the
     // window is first shown (start-up option): to the tray or to the task bar.
@@ -269,6 +276,9 @@ protected:
 
 private:
     void connectTray();
+    void showBalloonAtIcon();
+    QTimer *m_balloonWait = nullptr;
+    int m_balloonChecks = 0;
 
 public:
     // --- Opening URLs and the browser choice ---

@@ -130,6 +130,13 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The close box would lose an unsaved list: it asks what the exit button asks, once
+    // this close is over, and that question closes the window when it is answered.
+    if (ListModified && !ExitConfirmed && !m_endingSession && !m_closingFromTray) {
+        event->ignore();
+        QMetaObject::invokeMethod(this, [this] { cyAdvSpeedButton1Click(); }, Qt::QueuedConnection);
+        return;
+    }
     FormClose();
     event->accept();
 }

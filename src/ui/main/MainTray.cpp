@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace quorvane {
@@ -78,11 +79,37 @@ void TForm1::ApplicationEvents1Minimize()
         hide();
         setWindowState(windowState() | Qt::WindowMinimized);
         TrayIcon1->show();
-        showBalloon(kRestoreTitle, kRestoreText);
+        showBalloonAtIcon();
         return;
     }
     // The task bar button stays; the window is already minimised there.
     TrayIcon1->hide();
+}
+
+void TForm1::showBalloonAtIcon()
+{
+    // A balloon asked for before the tray has placed a new icon appears in a corner of
+    // the screen: it waits for the icon's place, a short while at most.
+    constexpr int kChecks = 40;
+    if (!m_balloonWait) {
+        m_balloonWait = new QTimer(this);
+        m_balloonWait->setInterval(50);
+        connect(m_balloonWait, &QTimer::timeout, this, [this] {
+            if (!TrayIcon1->isVisible()) {
+                m_balloonWait->stop();
+            } else if (!trayIconGeometry().isEmpty() || ++m_balloonChecks >= kChecks) {
+                m_balloonWait->stop();
+                showBalloon(kRestoreTitle, kRestoreText);
+            }
+        });
+    }
+    m_balloonChecks = 0;
+    if (!trayIconGeometry().isEmpty()) {
+        m_balloonWait->stop();
+        showBalloon(kRestoreTitle, kRestoreText);
+    } else {
+        m_balloonWait->start();
+    }
 }
 
 void TForm1::minimiseApplication()
@@ -126,7 +153,10 @@ void TForm1::Exit1Click()
     }
     // A window hidden in the tray is not the last visible window, so closing it alone
     // would leave the program running with no way back.
-    if (close()) {
+    m_closingFromTray = true;
+    const bool closed = close();
+    m_closingFromTray = false;
+    if (closed) {
         TrayIcon1->hide();
         QCoreApplication::quit();
     }

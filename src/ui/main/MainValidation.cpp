@@ -28,7 +28,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setAccessibleName(caption.isEmpty() ? name : caption);
+    // Read as the text it shows, which changes during a pass.
     return label;
 }
 
@@ -37,6 +37,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption)
 void TForm1::connectValidation()
 {
     Image1 = makeLabel(PanelValidate, QStringLiteral("Image1"), QString());
+    Image1->setAccessibleName(QStringLiteral("Validation"));
     Image1->setPixmap(QIcon(QStringLiteral(":/icons/validate.svg")).pixmap(128, 128));
     Image1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LabelPleaseWait = new GradientLabel(QStringLiteral("Validating URL Please wait..."), PanelValidate);

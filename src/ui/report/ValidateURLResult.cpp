@@ -10,6 +10,7 @@
 #include "ui/widgets/OpenURL.h"
 #include "ui/widgets/PictureButton.h"
 #include "ui/browser/WebMonitor.h"
+#include "ui/widgets/Centring.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -26,9 +27,10 @@ namespace quorvane {
 
 namespace {
 
-// The window cannot be made smaller than this.
-constexpr int kMinimumWidth = 637;
-constexpr int kMinimumHeight = 534;
+// The client area at design, which is also the smallest: with the frame of the desktop
+// the window was drawn for (8 pixels each side, 39 in height), 637 x 534 outside.
+constexpr int kMinimumWidth = 621;
+constexpr int kMinimumHeight = 495;
 constexpr int kValidGroupWidth = 295;
 
 const QString kValidListHint =
@@ -262,6 +264,8 @@ void TForm2::connectControls()
     connect(cyEditURL, &QToolButton::clicked, this, &TForm2::cyEditURLClick);
     connect(CLBValid, &QListView::doubleClicked, this, &TForm2::CLBValidDblClick);
     connect(CLBInvalid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm2::CLBInvalidClick);
+    // A click on the item already selected copies it again.
+    connect(CLBInvalid, &QListView::clicked, this, &TForm2::CLBInvalidClick);
     // A tick mark changed in a list; tick all and untick all apply their own rules.
     const auto onTicks = [this](void (TForm2::*rule)()) {
         return [this, rule](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
@@ -327,7 +331,7 @@ void TForm2::showReport(SyncTarget target)
     const bool wasVisible = isVisible();
     show();
     if (!wasVisible)
-        move(m_main.frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        centreOn(*this, m_main.frameGeometry());
     raise();
     activateWindow();
 }

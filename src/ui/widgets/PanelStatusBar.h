@@ -23,7 +23,9 @@ public:
     void setPanelText(int index, const QString &text);
 
 private:
+    void fitPanel(int index);
     QVector<QLabel *> m_panels;
+    QVector<int> m_widths;
 };
 
 } // namespace quorvane
