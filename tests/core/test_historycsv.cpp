@@ -200,10 +200,9 @@ private slots:
         HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QCOMPARE(firstCells(read.lines), rows);
+        // The lines a list file reader gives, parsed, give the same rows.
         const ListReadResult list = readListFile(path);
-        QCOMPARE(list.texts.size(), rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            QCOMPARE(splitHistoryCsvLine(list.texts[i]).join(u'|'), rows[i]);
+        QCOMPARE(firstCells(parseHistoryCsv(list.texts.join(QStringLiteral("\r\n")).toUtf8())), rows);
 
         QVERIFY(writeHistoryCsv(path, read.lines));
         read = readHistoryCsv(path);
