@@ -44,11 +44,10 @@ QCoro::Task<std::optional<QByteArray>> plainGet(QNetworkAccessManager &network, 
         if (body->size() > largest)
             r->abort();
     });
-    // An error status or a body announced too long is not read at all.
+    // A body announced too long is not read at all.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [r, largest] {
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if ((status != 0 && (status < 200 || status > 299)) || (length.isValid() && length.toLongLong() > largest))
+        if (length.isValid() && length.toLongLong() > largest)
             r->abort();
     });
     // Counted from the start, so that a server sending a byte now and then still ends.
