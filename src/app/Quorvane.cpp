@@ -3,6 +3,8 @@
 #include "platform/ClipboardWatcher.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
+#include "platform/SingleInstance.h"
+#include "platform/SuddenExit.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxSystemInfo.h"
@@ -22,6 +24,7 @@
 #include "ui/dialogs/WebUpdate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QNetworkProxyFactory>
 #include <QTimer>
 
@@ -65,6 +68,20 @@ int main(int argc, char *argv[])
     const AppPaths paths = AppPaths::forRunningProgram();
     QtDialogs dialogs;
     app.setDialogs(&dialogs);
+    // One copy per program folder: a later start shows the running copy and ends.
+    SingleInstance instance(paths.lockFile());
+    switch (instance.claim()) {
+    case SingleInstance::Outcome::Run:
+        break;
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer:
+        dialogs.message(MessageKind::Error,
+                        QStringLiteral("Quorvane already runs from this folder but does not answer:\r\n")
+                            + QDir::toNativeSeparators(paths.programFolder()),
+                        MessageButtons::OK);
+        return 1;
+    }
     LinuxConnectivity connectivity;
     const ClipboardAccess clipboardAccess = clipboardAccessFor(desktop, QGuiApplication::platformName());
     const std::unique_ptr<ClipboardWatcher> clipboard = makeClipboardWatcher(clipboardAccess);
@@ -76,19 +93,23 @@ int main(int argc, char *argv[])
     // The windows in their order; each one's creation handler runs as it is created.
     TForm1 mainWindow(services);
     QObject::connect(&mainWindow, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &TForm1::RestoreQuorvane1Click);
 
     // The session or the terminal is ending: whatever box is open closes, and the main
     // window closes, saving what the options ask for; once the windows exist, should
     // the request come while they are being created.
     bool windowsCreated = false;
     bool endRequested = false;
-    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, [&] {
+    const auto endSession = [&] {
         dialogs.endSession();
         if (windowsCreated)
             mainWindow.endSession();
         else
             endRequested = true;
-    });
+    };
+    QObject::connect(&termination, &TerminationSignal::received, &mainWindow, endSession);
+    // The desktop's session manager ending the session is the same.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, endSession);
 
     mainWindow.FormCreate();
     TForm2 form2(services, mainWindow);
@@ -108,6 +129,8 @@ int main(int argc, char *argv[])
     mainWindow.Form6 = &form6;
     aboutBox.Form6 = &form6;
     windowsCreated = true;
+    // Should the display go away, the window system's library ends the program at once.
+    const SaveOnSuddenExit suddenEnd([&mainWindow] { mainWindow.saveOnSuddenEnd(); });
     if (endRequested)
         mainWindow.endSession();
     // Started minimised, the window is already shown, or hidden in the tray.

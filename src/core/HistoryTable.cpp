@@ -1,6 +1,7 @@
 #include "core/HistoryTable.h"
 
 #include <QHashFunctions>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +83,13 @@ bool HistoryTable::isBlankRow(int row) const
 {
     const Cells &cells = m_rows.at(row);
     return std::all_of(cells.begin(), cells.end(), [](TextId id) { return id == 0; });
+}
+
+QString HistoryTable::cell(int row, int column) const
+{
+    // A U+FEFF that starts a cell is text, not a byte-order mark.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8(row, column));
 }
 
 void HistoryTable::setCellUtf8(int row, int column, QByteArrayView text)

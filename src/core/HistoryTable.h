@@ -35,7 +35,7 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     QByteArrayView utf8(int row, int column) const { return text(m_rows.at(row)[size_t(column)]); }
-    QString cell(int row, int column) const { return QString::fromUtf8(utf8(row, column)); }
+    QString cell(int row, int column) const;
     HistoryRow row(int row) const;
     // Every cell of the row is empty.
     bool isBlankRow(int row) const;

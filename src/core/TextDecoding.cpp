@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace quorvane {
 
 ByteOrderMark byteOrderMark(QByteArrayView head)
@@ -25,14 +27,67 @@ QString decodeTextFile(QByteArrayView bytes)
     return text;
 }
 
-namespace {
+PieceDecoder::PieceDecoder(QStringConverter::Encoding encoding)
+    : m_encoding(encoding),
+      m_decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+{
+}
 
-// Tells whether it holds the start of an unfinished character.
-class Utf8Checker : public QStringDecoder {
-public:
-    Utf8Checker() : QStringDecoder(QStringConverter::Utf8) {}
-    bool pending() const { return state.remainingChars != 0; }
-};
+// Qt's own decoder state drops the character after a cut inside an invalid sequence, so
+// each call decodes whole characters only and holds the cut one back itself.
+qsizetype PieceDecoder::unfinished(QByteArrayView bytes) const
+{
+    const qsizetype size = bytes.size();
+    if (m_encoding == QStringConverter::Utf8) {
+        for (qsizetype k = 1; k <= std::min<qsizetype>(3, size); ++k) {
+            const uchar b = uchar(bytes[size - k]);
+            if ((b & 0xC0) == 0x80)
+                continue;
+            if (b < 0xC0)
+                return 0;
+            const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return length > k ? k : 0;
+        }
+        return 0;
+    }
+    // UTF-16: an odd byte, and a high surrogate whose low half may follow.
+    const qsizetype odd = size % 2;
+    if (size - odd < 2)
+        return odd;
+    const uchar first = uchar(bytes[size - odd - 2]);
+    const uchar second = uchar(bytes[size - odd - 1]);
+    const uchar high = m_encoding == QStringConverter::Utf16BE ? first : second;
+    return (high & 0xFC) == 0xD8 ? odd + 2 : odd;
+}
+
+QString PieceDecoder::run(QByteArrayView bytes)
+{
+    QString text = m_decoder.decode(bytes);
+    m_error = m_error || m_decoder.hasError();
+    return text;
+}
+
+QString PieceDecoder::decode(QByteArrayView piece)
+{
+    QByteArray joined;
+    if (!m_held.isEmpty()) {
+        joined = m_held;
+        joined.append(piece);
+        piece = joined;
+    }
+    const qsizetype keep = unfinished(piece);
+    QString text = run(piece.first(piece.size() - keep));
+    m_held = piece.last(keep).toByteArray();
+    return text;
+}
+
+QString PieceDecoder::finish()
+{
+    const QByteArray rest = std::exchange(m_held, QByteArray());
+    return rest.isEmpty() ? QString() : run(rest);
+}
+
+namespace {
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -46,16 +101,15 @@ bool isAscii(QByteArrayView bytes)
 bool isUtf8(QByteArrayView bytes)
 {
     constexpr qsizetype kPiece = 64 * 1024;
-    Utf8Checker checker;
-    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+    PieceDecoder checker(QStringConverter::Utf8);
+    for (qsizetype at = 0; at < bytes.size() && !checker.hasError(); at += kPiece) {
         const QByteArrayView piece = bytes.sliced(at, std::min(kPiece, bytes.size() - at));
-        if (!checker.pending() && isAscii(piece))
+        if (checker.idle() && isAscii(piece))
             continue;
-        (void)checker.decode(piece);
-        if (checker.hasError())
-            return false;
+        checker.decode(piece);
     }
-    return !checker.pending();
+    checker.finish();
+    return !checker.hasError();
 }
 
 } // namespace

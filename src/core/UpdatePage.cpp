@@ -6,11 +6,20 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
 // A version member longer than this is not a version.
 constexpr qsizetype kLongestVersionMember = 64;
+
+// A label would show a version only up to a NUL, and a line break or other control
+// character has no place in one: such a text is not a version.
+bool isVersionText(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 }
 
 UpdatePageText updatePageText(const QByteArray &body)
@@ -36,11 +45,12 @@ QString publishedVersion(const UpdatePageText &page)
     }
     if (!marked) {
         const QString member = page.text.trimmed();
-        return page.isVersionMember && member.size() <= kLongestVersionMember && !member.contains(lineBreak)
+        return page.isVersionMember && member.size() <= kLongestVersionMember && isVersionText(member)
                    ? member
                    : QString();
     }
-    return versionLine.size() < 10 ? QString() : versionLine.mid(3, 7);
+    const QString version = versionLine.mid(3, 7);
+    return versionLine.size() < 10 || !isVersionText(version) ? QString() : version;
 }
 
 } // namespace quorvane

@@ -17,9 +17,9 @@ struct UpdatePageText {
 UpdatePageText updatePageText(const QByteArray &body);
 
 // The published version: characters 4 to 10 of the line after the last line that is
-// exactly the marker. Empty when there is no marker, nothing after the last one, or a
-// line shorter than ten characters. A JSON "version" member without a marker line is
-// the version itself.
+// exactly the marker. Empty when there is no marker, nothing after the last one, a line
+// shorter than ten characters, or a version holding a control character (a NUL among
+// them). A JSON "version" member without a marker line is the version itself.
 QString publishedVersion(const UpdatePageText &page);
 
 } // namespace quorvane

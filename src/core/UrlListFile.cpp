@@ -26,7 +26,7 @@ void ListTextReader::feed(QByteArrayView bytes)
 {
     if (m_started) {
         if (m_decoder)
-            split(QString(m_decoder->decode(bytes)));
+            split(m_decoder->decode(bytes));
         else
             splitBytes(bytes);
         return;
@@ -48,8 +48,8 @@ void ListTextReader::startDecoding(QByteArrayView head)
         return;
     }
     // Only the first mark is a mark; a second one is text.
-    m_decoder.emplace(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
-    split(QString(m_decoder->decode(head.sliced(mark.length))));
+    m_decoder.emplace(mark.encoding);
+    split(m_decoder->decode(head.sliced(mark.length)));
 }
 
 void ListTextReader::split(QStringView text)
@@ -136,8 +136,7 @@ QStringList ListTextReader::finish()
     if (!m_started)
         startDecoding(m_head);
     if (m_decoder) {
-        if (m_decoder->pending())
-            m_partial.append(QChar::ReplacementCharacter);
+        split(m_decoder->finish());
         if (!m_partial.isEmpty())
             m_texts.append(std::move(m_partial));
         m_partial = QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileError.h"
+#include "core/TextDecoding.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -40,12 +41,6 @@ public:
     bool sawNul() const { return m_sawNul; }
 
 private:
-    // Tells whether the start of an unfinished character is still held.
-    class Decoder : public QStringDecoder {
-    public:
-        using QStringDecoder::QStringDecoder;
-        bool pending() const { return state.remainingChars != 0; }
-    };
     void startDecoding(QByteArrayView head);
     // With a byte-order mark: decoded in pieces, then split into lines.
     void split(QStringView text);
@@ -57,12 +52,14 @@ private:
 
     QByteArray m_head;
     bool m_started = false;
-    std::optional<Decoder> m_decoder;
+    std::optional<PieceDecoder> m_decoder;
     QStringList m_texts;
     QString m_partial;
     QByteArray m_partialBytes;
-    // Lines are whole: nothing is carried from one to the next.
-    QStringDecoder m_lineDecoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    // Lines are whole: nothing is carried from one to the next. A U+FEFF that starts a
+    // line is text, not a mark.
+    QStringDecoder m_lineDecoder{QStringConverter::Utf8,
+                                 QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
     bool m_afterCR = false;
     bool m_sawNul = false;
     bool m_byteForCharacter = false;

@@ -4,11 +4,17 @@
 
 #include <QCoroNetwork>
 #include <QCoroSignal>
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -61,6 +67,8 @@ public:
     }
     int status() const { return m_status; }
     bool timedOut() const { return m_timedOut; }
+    // Read when the status is known, before the reply is let go.
+    QByteArray retryAfter() const { return m_retryAfter; }
 
 signals:
     void settled();
@@ -90,15 +98,55 @@ private:
         m_done = true;
         m_timer.stop();
         m_status = status;
+        if (status != 0)
+            m_retryAfter = m_reply->rawHeader("Retry-After");
         emit settled();
     }
 
     QNetworkReply *m_reply;
     QTimer m_timer;
     int m_status = 0;
+    QByteArray m_retryAfter;
     bool m_done = false;
     bool m_timedOut = false;
 };
+
+// The probe needs the status line and headers only: the body is never read, and what
+// the network layer may buffer of it meanwhile stays this small.
+constexpr qint64 kProbeReadBuffer = 16 * 1024;
+
+struct Answer {
+    int status = 0;
+    QByteArray retryAfter;
+    bool timedOut = false;
+};
+
+// The final status of a GET, or 0 when there is none in time.
+QCoro::Task<Answer> requestStatus(QNetworkAccessManager &network, const QUrl &target,
+                                  std::chrono::milliseconds timeout)
+{
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kProbeUserAgent));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+
+    QPointer<QNetworkReply> reply = network.get(request);
+    reply->setReadBufferSize(kProbeReadBuffer);
+    ReplyWatch watch(reply, timeout);
+    co_await qCoro(&watch, &ReplyWatch::settled);
+    if (reply) {
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
+        reply->deleteLater();
+    }
+    co_return Answer{watch.status(), watch.retryAfter(), watch.timedOut()};
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == u"http" || scheme == u"https";
+}
 
 } // namespace
 
@@ -164,24 +212,43 @@ QCoro::Task<ProbeResult> UrlProbe::CheckURL(QString text)
 QCoro::Task<bool> UrlProbe::requestAccepted(const QString &url, bool *timedOut)
 {
     const QUrl target(url, QUrl::TolerantMode);
-    if (!target.isValid() || target.host().isEmpty())
+    // Nothing but a web address is requested: a local file's name never leaves the machine.
+    if (!target.isValid() || target.host().isEmpty() || !isWebAddress(target))
         co_return false;
-    QNetworkRequest request(target);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kProbeUserAgent));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-
-    QPointer<QNetworkReply> reply = m_network->get(request);
-    ReplyWatch watch(reply, m_timeout);
-    co_await qCoro(&watch, &ReplyWatch::settled);
-    const int status = watch.status();
-    *timedOut = watch.timedOut();
-    if (reply) {
-        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
-            reply->abort();
-        reply->deleteLater();
+    QPointer<QNetworkAccessManager> network = m_network;
+    const std::chrono::milliseconds timeout = m_timeout;
+    Answer answer = co_await requestStatus(*network, target, timeout);
+    // "Too many requests" or "busy" with a pause to keep is no verdict on the page: one
+    // more try after the pause decides.
+    if (answer.status == 429 || answer.status == 503) {
+        const std::optional<std::chrono::milliseconds> pause =
+            retryAfterDelay(answer.retryAfter, QDateTime::currentDateTimeUtc());
+        if (pause && *pause <= kLongestRetryAfter) {
+            co_await QCoro::sleepFor(*pause);
+            if (!network)
+                co_return false;
+            answer = co_await requestStatus(*network, target, timeout);
+        }
     }
-    co_return status == 200 || status == 302;
+    *timedOut = answer.timedOut;
+    co_return answer.status == 200 || answer.status == 302;
+}
+
+std::optional<std::chrono::milliseconds> retryAfterDelay(const QByteArray &value, const QDateTime &now)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // Seven digits and more are weeks on end; the count only needs to be too long.
+        return std::chrono::seconds(text.size() > 6 ? 9999999 : text.toLongLong());
+    }
+    // An HTTP date: "Sun, 06 Nov 1994 08:49:37 GMT".
+    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    if (!when.isValid())
+        return std::nullopt;
+    when.setTimeZone(QTimeZone::utc());
+    return std::chrono::milliseconds(std::max<qint64>(0, now.msecsTo(when)));
 }
 
 } // namespace quorvane

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QCoroTask>
 #include <chrono>
+#include <optional>
+
+class QDateTime;
 
 class QNetworkAccessManager;
 
@@ -13,6 +17,13 @@ class Connectivity;
 // The longest a probe may wait for an answer.
 inline constexpr std::chrono::milliseconds kProbeTimeout = std::chrono::seconds(30);
 inline constexpr char kProbeUserAgent[] = "InetURL:/1.0";
+// A server that answers 429 or 503 asking to come back within this time is asked once
+// more after that pause; a longer pause is not waited for.
+inline constexpr std::chrono::seconds kLongestRetryAfter{30};
+
+// The pause a Retry-After value asks for (seconds, or an HTTP date seen from `now`);
+// nothing when the value is neither.
+std::optional<std::chrono::milliseconds> retryAfterDelay(const QByteArray &value, const QDateTime &now);
 
 struct ProbeResult {
     bool accepted = false;

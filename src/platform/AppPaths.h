@@ -17,6 +17,8 @@ public:
     QString defaultListFile() const { return m_folder + m_name + QStringLiteral(".list"); }
     QString preferencesFile() const { return m_folder + m_name + QStringLiteral(".ini"); }
     QString historyFile() const { return m_folder + QStringLiteral("Capture History.csv"); }
+    // Held by the copy of the program that runs on this folder.
+    QString lockFile() const { return m_folder + m_name + QStringLiteral(".lock"); }
     // The picture that the desktop launcher shows.
     QString iconFile() const { return m_folder + m_name + QStringLiteral(".svg"); }
     // The running program file, full path.

@@ -9,6 +9,24 @@ namespace {
 const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 // A file manager's copied or cut files.
 const QString kCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
+const QString kUriList = QStringLiteral("text/uri-list");
+
+bool isFileAddress(const QByteArray &text) { return text.size() >= 5 && qstrnicmp(text.constData(), "file:", 5) == 0; }
+
+// Every address in a text/uri-list is a local file's (comment lines aside).
+bool listsOnlyFiles(const QByteArray &list)
+{
+    bool any = false;
+    for (const QByteArray &line : list.split('\n')) {
+        const QByteArray uri = line.trimmed();
+        if (uri.isEmpty() || uri.startsWith('#'))
+            continue;
+        if (!isFileAddress(uri))
+            return false;
+        any = true;
+    }
+    return any;
+}
 
 bool offersPlainText(const QStringList &formats)
 {
@@ -31,8 +49,14 @@ ClipboardContent readClipboard(const ClipboardOffer &offer)
     }
     // A secret copy is not even read.
     if (!content.secret && offersPlainText(formats) && !formats.contains(kCopiedFiles)) {
-        content.text = offer.text();
-        content.hasText = true;
+        QString text = offer.text();
+        // Copied local files, however offered: a file's name never goes out as a probe.
+        const bool files = text.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)
+            || (formats.contains(kUriList) && listsOnlyFiles(offer.data(kUriList)));
+        if (!files) {
+            content.text = std::move(text);
+            content.hasText = true;
+        }
     }
     const quint64 after = offer.ownership();
     if (before != after)

@@ -43,7 +43,9 @@ public:
 
 // Reads text and secret marker as one snapshot of one owner: the ownership is taken
 // before and after, and a read that another copy may have mixed into is no text. A
-// copy that offers no plain text (a file manager's list of files) is no text either.
+// copy that offers no plain text (a file manager's list of files) is no text either, nor
+// is a copy of local files: a text that is a "file:" address, or one offered beside a
+// text/uri-list that lists only "file:" addresses.
 ClipboardContent readClipboard(const ClipboardOffer &offer);
 
 } // namespace quorvane

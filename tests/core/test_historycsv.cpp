@@ -1,6 +1,7 @@
 #include "core/HistoryCsv.h"
 #include "core/TextDecoding.h"
 #include "core/HistoryModel.h"
+#include "core/UrlListFile.h"
 #include "TestFiles.h"
 
 #include <QFile>
@@ -193,6 +194,46 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(decodeTextFile(bytes), text);
+    }
+
+    // Decoded by the rule of list files, and what was read is what a save writes back.
+    void readsByTheListFileRule_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("8-bit file") << QByteArray("URL\r\ncaf\xE9,x\r\n") << QStringList{"URL", "caf\u00e9|x"};
+        QTest::newRow("UTF-8 mark, then FF FE")
+            << QByteArray("\xEF\xBB\xBF\xFF\xFE" "a,b\r\nc,d\r\n") << QStringList{"\ufffd\ufffda|b", "c|d"};
+        QTest::newRow("U+FEFF starting a line")
+            << QByteArray("h\r\n\xEF\xBB\xBFx,y\r\n") << QStringList{"h", QChar(0xfeff) + QStringLiteral("x|y")};
+    }
+    void readsByTheListFileRule()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        // The cells up to the last one that is not empty.
+        auto firstCells = [](const HistoryTable &table) {
+            QStringList cells = cellsOf(table);
+            for (QString &line : cells) {
+                while (line.endsWith(u'|'))
+                    line.chop(1);
+            }
+            return cells;
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("h.csv");
+        writeBytes(path, bytes);
+        HistoryReadResult read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QCOMPARE(firstCells(read.lines), rows);
+        // The lines a list file reader gives, parsed, give the same rows.
+        const ListReadResult list = readListFile(path);
+        QCOMPARE(firstCells(parseHistoryCsv(list.texts.join(QStringLiteral("\r\n")).toUtf8())), rows);
+
+        QVERIFY(writeHistoryCsv(path, read.lines));
+        read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QCOMPARE(firstCells(read.lines), rows);
     }
 
     void roundTripsTrickyRows()

@@ -70,6 +70,17 @@ private slots:
             << QByteArray("\xc3\xa9\r\ncaf\xe9\r\n") << QStringList{"\u00c3\u00a9", "caf\u00e9"};
         QTest::newRow("UTF-8 mark keeps UTF-8")
             << QByteArray("\xEF\xBB\xBF" "caf\xe9\r\n") << QStringList{"caf\ufffd"};
+        QTest::newRow("U+FEFF starting a line is text")
+            << QByteArray("a\r\n\xEF\xBB\xBF" "b\r\n") << QStringList{"a", QChar(0xfeff) + QStringLiteral("b")};
+        QTest::newRow("8-bit file keeps EF BB BF at a line start")
+            << QByteArray("caf\xE9\r\n\xEF\xBB\xBFx") << QStringList{"caf\u00e9", "\u00ef\u00bb\u00bfx"};
+        // Cut in pieces between the two, a decoder that keeps state swallows the '/'.
+        QTest::newRow("unfinished character before a slash")
+            << QByteArray("\xEF\xBB\xBF" "a\xC3/b") << QStringList{"a\ufffd/b"};
+        QTest::newRow("UTF-16 lone high surrogate")
+            << QByteArray("\xFF\xFE") + utf16("a", QSysInfo::LittleEndian) + QByteArray("\x00\xD8", 2)
+                   + utf16("/b", QSysInfo::LittleEndian)
+            << QStringList{QStringLiteral("a") + QChar(0xd800) + QStringLiteral("/b")};
         QTest::newRow("markup is not interpreted")
             << QByteArray("<!DOCTYPE html>\r\n<p><a href=\"x&amp;y\">x&amp;y</a></p>\r\n")
             << QStringList{"<!DOCTYPE html>", "<p><a href=\"x&amp;y\">x&amp;y</a></p>"};
@@ -87,6 +98,12 @@ private slots:
             bytewise.feed(QByteArrayView(&byte, 1));
         QCOMPARE(bytewise.finish(), texts);
         QVERIFY(!bytewise.sawNul());
+        for (qsizetype cut = 1; cut < bytes.size(); ++cut) {
+            ListTextReader halves;
+            halves.feed(QByteArrayView(bytes).first(cut));
+            halves.feed(QByteArrayView(bytes).sliced(cut));
+            QCOMPARE(halves.finish(), texts);
+        }
         // Lists decode as every other text file of the program does.
         QStringList decoded = decodeTextFile(bytes).split(QRegularExpression("\r\n|\r|\n"));
         if (decoded.last().isEmpty())
@@ -132,6 +149,24 @@ private slots:
         QVERIFY(!read.ok());
         QCOMPARE(read.error->osError, 0);
         QVERIFY2(read.error->text.contains("not a regular file"), qPrintable(read.error->text));
+    }
+
+    // The reader's pieces are 1 MiB: what sits at the cut is read as anywhere else.
+    void pieceBoundaryLosesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("boundary.list");
+        QByteArray bytes = "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x') + "\xC3/";
+        writeBytes(path, bytes);
+        ListReadResult read = readListFile(path);
+        QVERIFY(read.ok());
+        QVERIFY(read.texts.value(0).endsWith(QStringLiteral("x\ufffd/")));
+
+        bytes.back() = '\0';
+        writeBytes(path, bytes);
+        read = readListFile(path);
+        QVERIFY(!read.ok());
+        QVERIFY(read.error->text.contains("NUL"));
     }
 
     void longLineIsOneText()

@@ -4,6 +4,7 @@
 #include "HttpTestServer.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -147,6 +148,66 @@ private slots:
         const ProbeResult result = probe(urlProbe, server.url("/silent"));
         QVERIFY(!result.accepted);
         QCOMPARE(result.LastCheckedURL, server.url("/silent"));
+    }
+
+    // A server that asks for a pause is asked once more after it; the second answer
+    // decides, as the first would have.
+    void pauseAskedForIsKeptOnce_data()
+    {
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("503, then 200") << QList<int>{503, 200} << QByteArray("1") << true << 2;
+        QTest::newRow("429, then 200") << QList<int>{429, 200} << QByteArray("0") << true << 2;
+        QTest::newRow("429 twice") << QList<int>{429, 429} << QByteArray("0") << false << 2;
+        QTest::newRow("503, then 404") << QList<int>{503, 404} << QByteArray("0") << false << 2;
+        QTest::newRow("no Retry-After") << QList<int>{503, 200} << QByteArray() << false << 1;
+        QTest::newRow("pause too long") << QList<int>{503, 200} << QByteArray("31") << false << 1;
+        QTest::newRow("500 is no pause") << QList<int>{500, 200} << QByteArray("0") << false << 1;
+    }
+    void pauseAskedForIsKeptOnce()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(bool, accepted);
+        QFETCH(int, requests);
+        HttpTestServer server;
+        QList<HttpTestServer::Answer> answers;
+        for (int status : statuses) {
+            answers.append({status, {}, {}});
+            if (!retryAfter.isEmpty())
+                answers.last().headers.append({"Retry-After", retryAfter});
+        }
+        server.answerInTurn("/busy", answers);
+        FakeConnectivity online;
+        UrlProbe urlProbe(online);
+        QCOMPARE(probe(urlProbe, server.url("/busy")).accepted, accepted);
+        QCOMPARE(server.requests().size(), requests);
+    }
+
+    void retryAfterValues_data()
+    {
+        const QDateTime now(QDate(2024, 12, 13), QTime(14, 5, 9), QTimeZone::utc());
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::newRow("seconds") << now << QByteArray("12") << qint64(12000);
+        QTest::newRow("blanks around") << now << QByteArray(" 3 ") << qint64(3000);
+        QTest::newRow("HTTP date") << now << QByteArray("Fri, 13 Dec 2024 14:05:29 GMT") << qint64(20000);
+        QTest::newRow("date gone by") << now << QByteArray("Fri, 13 Dec 2024 14:00:00 GMT") << qint64(0);
+        QTest::newRow("huge count") << now << QByteArray("99999999999999999999") << qint64(9999999000);
+        QTest::newRow("negative") << now << QByteArray("-5") << qint64(-1);
+        QTest::newRow("words") << now << QByteArray("soon") << qint64(-1);
+        QTest::newRow("empty") << now << QByteArray() << qint64(-1);
+    }
+    void retryAfterValues()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, milliseconds);
+        const std::optional<std::chrono::milliseconds> delay = retryAfterDelay(value, now);
+        QCOMPARE(delay ? delay->count() : -1, milliseconds);
     }
 
     void offlineFollowsValidateClipboard()

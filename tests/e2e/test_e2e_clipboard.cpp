@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -132,6 +133,66 @@ private slots:
             process->kill();
             process->waitForFinished();
         }
+    }
+
+    // Local files copied with their addresses as text, as a file manager offers them,
+    // are never probed; a web browser's link offered the same way is. The program's
+    // traffic goes through a proxy, which sees every request.
+    void copiedLocalFilesNeverLeaveTheMachine_data()
+    {
+        QTest::addColumn<QStringList>("offer");
+        QTest::addColumn<bool>("captured");
+        const QString uriList = QStringLiteral("text/uri-list"), text = QStringLiteral("text/plain");
+        QTest::newRow("file address as list and text")
+            << QStringList{uriList, "file:///home/user/doc.txt\r\n", text, "file:///home/user/doc.txt"} << false;
+        QTest::newRow("files as list, paths as text")
+            << QStringList{uriList, "file:///home/user/a.txt\r\nfile:///home/user/b.txt\r\n", text,
+                           "/home/user/a.txt\n/home/user/b.txt"}
+            << false;
+        QTest::newRow("file address as text") << QStringList{text, "file:///home/user/doc.txt"} << false;
+        QTest::newRow("a browser's link")
+            << QStringList{uriList, "http://links.example/page\r\n", text, "http://links.example/page"} << true;
+    }
+    void copiedLocalFilesNeverLeaveTheMachine()
+    {
+        QFETCH(QStringList, offer);
+        QFETCH(bool, captured);
+        HttpTestServer proxy;
+        proxy.answerOthers({200, {}, {}});
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        FakeServices fake;
+        QtClipboardWatcher clipboard;
+        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
+        TForm1 form(services);
+        form.FormCreate();
+        form.show();
+
+        QProcess copier;
+        copier.start(QStringLiteral(QUORVANE_TEST_COPIER), QStringList{QStringLiteral("--offer")} + offer);
+        QVERIFY(copier.waitForStarted());
+        // Then a text of its own, once the offer is on the clipboard: when it is in the
+        // list, the offer's capture has run.
+        const auto holdsOffer = [&offer] {
+            const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+            return mime && mime->data(offer[0]) == offer[1].toUtf8();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOffer(), 15000);
+        const QString after = QStringLiteral("http://after.example/") + QTest::currentDataTag();
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write(after.toUtf8());
+        xclip.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(form.urlList().texts().contains(after), 15000);
+
+        for (const auto &request : proxy.requests())
+            QVERIFY2(!request.path.contains("home"), request.path.constData());
+        QCOMPARE(form.urlList().count(), captured ? 2 : 1);
+        for (QProcess *process : {&copier, &xclip}) {
+            process->kill();
+            process->waitForFinished();
+        }
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
 };
 

@@ -204,6 +204,72 @@ private slots:
         QVERIFY(rowOf(m_server.url("/two")).contains(",Clipboard,"));
         QVERIFY(!history.contains("/first"));
     }
+
+    // The X server goes away under the program: what the options say to save on leaving
+    // is saved all the same.
+    void theDisplayGoingAwaySavesWhatTheOptionsSay()
+    {
+        QProcess display;
+        display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1024x768x24")});
+        QVERIFY(display.waitForStarted());
+        while (!display.canReadLine())
+            QVERIFY(display.waitForReadyRead(30000));
+        const QString name = u':' + QString::fromLatin1(display.readLine().trimmed());
+
+        ProgramFolder folder;
+        const QString ini = folder.path(QStringLiteral("quorvane.ini"));
+        writeBytes(ini, "[Captured History]\r\nSave on exiting the software=1\r\n"
+                        "[Options settings]\r\nSave options on exiting the software=1\r\n");
+        QProcess quorvane;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), name);
+        quorvane.setProcessEnvironment(environment);
+        quorvane.start(folder.program, {});
+        QVERIFY(quorvane.waitForStarted());
+        QProcess search;
+        search.setProcessEnvironment(environment);
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("^Quorvane$")});
+        QVERIFY(search.waitForFinished(30000));
+        QCOMPARE(search.exitCode(), 0);
+
+        display.kill();
+        QVERIFY(display.waitForFinished());
+        QVERIFY(quorvane.waitForFinished(30000));
+        QVERIFY(fileBytes(ini).contains("[Clipboard]\r\nMonitor Clipboard for URL=1\r\n"));
+        QVERIFY(fileBytes(folder.path(QStringLiteral("Capture History.csv"))).startsWith("\"Date of entry\""));
+    }
+
+    // A second start on the same folder hands over to the running copy and ends; once
+    // that copy has crashed, a start runs again.
+    void oneCopyPerProgramFolder()
+    {
+        ProgramFolder folder;
+        QProcess first;
+        first.start(folder.program, {});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(windowShown(QStringLiteral("Quorvane")));
+
+        QProcess second;
+        second.start(folder.program, {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        QProcess third;
+        third.start(folder.program, {});
+        QVERIFY(third.waitForStarted());
+        QVERIFY(windowShown(QStringLiteral("Quorvane")));
+        QCOMPARE(third.state(), QProcess::Running);
+        third.terminate();
+        QVERIFY(third.waitForFinished(30000));
+        QCOMPARE(third.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2ELifecycle)

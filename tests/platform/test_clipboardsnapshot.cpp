@@ -13,6 +13,7 @@ struct Copy {
     QStringList formats;
     QString text;
     QByteArray hint;
+    QByteArray uriList = {};
 };
 
 // An owner that hands the clipboard to the next copy after `questions` questions.
@@ -21,7 +22,11 @@ public:
     ChangingOffer(QList<Copy> copies, int questions) : m_copies(std::move(copies)), m_questions(questions) {}
     quint64 ownership() const override { return quint64(owner()) + 1; }
     QStringList formats() const override { return ask().formats; }
-    QByteArray data(const QString &format) const override { return format == kHint ? ask().hint : QByteArray(); }
+    QByteArray data(const QString &format) const override
+    {
+        const Copy &copy = ask();
+        return format == kHint ? copy.hint : format == u"text/uri-list" ? copy.uriList : QByteArray();
+    }
     QString text() const override { return ask().text; }
 
 private:
@@ -65,6 +70,21 @@ private slots:
             << Copy{{QStringLiteral("text/plain"), QStringLiteral("x-special/gnome-copied-files"), QStringLiteral("text/uri-list")},
                     QStringLiteral("/home/user/salary.pdf"), {}}
             << false << false;
+        const QStringList textAndList{QStringLiteral("text/plain"), QStringLiteral("text/uri-list")};
+        QTest::newRow("a file address as text")
+            << Copy{{QStringLiteral("text/plain")}, QStringLiteral("FILE:///home/user/doc.txt\nmore"), {}} << false << false;
+        QTest::newRow("files as a list and as text")
+            << Copy{textAndList, QStringLiteral("file:///home/user/doc.txt"), {}, "file:///home/user/doc.txt\r\n"}
+            << false << false;
+        QTest::newRow("files as a list, paths as text")
+            << Copy{textAndList, QStringLiteral("/home/user/a.txt\n/home/user/b.txt"), {},
+                    "# copied\r\nfile:///home/user/a.txt\r\nfile:///home/user/b.txt\r\n"}
+            << false << false;
+        QTest::newRow("a browser's link") << Copy{textAndList, QStringLiteral("https://example.org/"), {}, "https://example.org/\r\n"}
+                                          << true << false;
+        QTest::newRow("a web address among files")
+            << Copy{textAndList, QStringLiteral("https://example.org/"), {}, "file:///a\r\nhttps://example.org/\r\n"}
+            << true << false;
         QTest::newRow("text with a charset") << Copy{{QStringLiteral("text/plain;charset=utf-8")}, QStringLiteral("x"), {}}
                                              << true << false;
     }

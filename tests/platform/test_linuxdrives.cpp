@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -104,6 +106,26 @@ private slots:
         QVERIFY(space->total > 0);
         QVERIFY(space->free <= space->total);
         QVERIFY(!drives.spaceQuery()(QStringLiteral("/no/such/mount/point")).has_value());
+    }
+
+    // A volume that never answers holds a helper process, never the asking thread.
+    void aHungVolumeHoldsOnlyItsHelper()
+    {
+        const std::optional<DriveSpace> hung =
+            querySpaceInHelper("/", std::chrono::milliseconds(200), [](const char *, DriveSpace &) {
+                // Far past the limit; then it ends on its own.
+                ::sleep(5);
+                return true;
+            });
+        QVERIFY(!hung.has_value());
+
+        const std::optional<DriveSpace> answered =
+            querySpaceInHelper("/", std::chrono::seconds(30), [](const char *, DriveSpace &space) {
+                space.total = quint64(::getpid());
+                return true;
+            });
+        QVERIFY(answered.has_value());
+        QVERIFY(answered->total != quint64(::getpid()));
     }
 };
 

@@ -15,6 +15,8 @@ QByteArray reasonOf(int status)
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 429: return "Too Many Requests";
+    case 503: return "Service Unavailable";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -50,6 +52,12 @@ QString HttpTestServer::url(const QByteArray &path, int host)
         m_moreHosts.insert(host, server);
     }
     return QStringLiteral("http://127.0.0.%1:%2%3").arg(host).arg(port()).arg(QString::fromLatin1(path));
+}
+
+void HttpTestServer::answerInTurn(const QByteArray &path, const QList<Answer> &answers)
+{
+    m_answersInTurn[path] = answers;
+    answer(path, answers.last());
 }
 
 void HttpTestServer::startWaiting(const QByteArray &host)
@@ -91,7 +99,10 @@ void HttpTestServer::serve(QTcpSocket *socket)
     }
     m_requests.append(request);
 
-    const Answer answer = m_answers.value(request.path, m_otherAnswer);
+    const auto inTurn = m_answersInTurn.find(request.path);
+    const Answer answer = inTurn != m_answersInTurn.end() && inTurn->size() > 1
+        ? inTurn->takeFirst()
+        : m_answers.value(request.path, m_otherAnswer);
     const QByteArray host = request.headers.value("host");
     startWaiting(host);
     // A client that gives up on a silent or slow answer stops waiting for it.

@@ -37,6 +37,8 @@ public:
         return {200, {{"Content-Type", "text/html; charset=utf-8"}}, body};
     }
     void answer(const QByteArray &path, const Answer &answer) { m_answers[path] = answer; }
+    // Each request for the path gets the next of `answers`; the last one stays.
+    void answerInTurn(const QByteArray &path, const QList<Answer> &answers);
     // The answer to every path that has none of its own (else 404).
     void answerOthers(const Answer &answer) { m_otherAnswer = answer; }
     QString url(const QByteArray &path) const;
@@ -58,6 +60,7 @@ private:
     QTcpServer m_server;
     QHash<int, QTcpServer *> m_moreHosts;
     QHash<QByteArray, Answer> m_answers;
+    QHash<QByteArray, QList<Answer>> m_answersInTurn;
     Answer m_otherAnswer{404, {}, "missing"};
     QList<Request> m_requests;
     QHash<class QTcpSocket *, QByteArray> m_pending;

@@ -2,12 +2,21 @@
 // milliseconds later, in pairs; then one last ordinary address, kept on the clipboard
 // until another program copies something.
 // Usage: copier <address base> <pairs> <gap in ms> <last address>
+// Or, to copy one offer of several formats as a file manager or a web browser does, kept
+// until another program copies: copier --offer <format> <data> [<format> <data>...]
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
 
 namespace {
+
+// Until another program takes the clipboard, or a while.
+void serveUntilReplaced(QGuiApplication &app)
+{
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &app, &QCoreApplication::quit);
+    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+}
 
 void copy(const QString &text, bool secret)
 {
@@ -24,6 +33,14 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.value(1) == u"--offer") {
+        auto *mime = new QMimeData;
+        for (qsizetype i = 2; i + 1 < args.size(); i += 2)
+            mime->setData(args[i], args[i + 1].toUtf8());
+        QGuiApplication::clipboard()->setMimeData(mime);
+        serveUntilReplaced(app);
+        return app.exec();
+    }
     if (args.size() != 5)
         return 2;
     const QString base = args[1];
@@ -37,9 +54,7 @@ int main(int argc, char *argv[])
         if (pair == pairs) {
             next.stop();
             copy(last, false);
-            // Served until another program takes the clipboard, or a while.
-            QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &app, &QCoreApplication::quit);
-            QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+            serveUntilReplaced(app);
             return;
         }
         copy(base + QStringLiteral("/ordinary-%1").arg(pair), false);

@@ -197,6 +197,24 @@ private slots:
         QCOMPARE(f.list(), QStringList{QString()});
     }
 
+    // A copied megabyte on one line is captured whole; the one-line field shows its start.
+    void longCopyIsListedWholeAndShownCut()
+    {
+        Fixture f;
+        f.fake.connectivity.online = false;
+        f.form.CBValidateClipboardURL->setChecked(false);
+        const QString huge = QStringLiteral("http://long.example/") + QString(1 << 20, u'x');
+        f.copy(huge + QStringLiteral("\nsecond"));
+        QCOMPARE(f.list(), QStringList{huge});
+        QCOMPARE(f.form.LastValidURL, huge);
+        const QString shown = huge.left(2048) + QChar(0x2026);
+        QCOMPARE(f.memo(), shown);
+
+        f.form.CBValidateClipboardURL->setChecked(true);
+        f.copy(QStringLiteral("rejected.example"));
+        QCOMPARE(f.memo(), shown);
+    }
+
     void listButtonsFollowTicksAndSelection()
     {
         Fixture f;

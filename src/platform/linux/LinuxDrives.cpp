@@ -8,7 +8,12 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorvane {
 
@@ -25,6 +30,9 @@ const QSet<QString> kNetworkFileSystems = {
 
 // Whole file systems on a block device that are images of software, not drives.
 const QSet<QString> kImageFileSystems = {QStringLiteral("squashfs")};
+
+// A volume that has not answered by then is not waited for any longer.
+constexpr std::chrono::seconds kHelperLimit{10};
 
 const QStringList kSystemFolders = {QStringLiteral("/dev"), QStringLiteral("/run"), QStringLiteral("/sys"),
                                     QStringLiteral("/proc")};
@@ -199,14 +207,60 @@ QList<Volume> LinuxDrives::volumes() const
     return result;
 }
 
+std::optional<DriveSpace> querySpaceInHelper(const QByteArray &root, std::chrono::milliseconds limit, SpaceAsker ask)
+{
+    struct Answer {
+        bool ok;
+        DriveSpace space;
+    };
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const char *path = root.constData();
+    const pid_t helper = ::fork();
+    if (helper == 0) {
+        // Only async-signal-safe calls from here on. The helper's own child asks, so that
+        // the helper ends at once and the asker, once orphaned, is reaped by the system.
+        if (::fork() == 0) {
+            // Holding nothing of the program's: a pipe a caller waits on to close among
+            // them.
+            if (channel[1] > 0)
+                ::close_range(0, unsigned(channel[1] - 1), 0);
+            ::close_range(unsigned(channel[1]) + 1, ~0U, 0);
+            Answer answer{};
+            answer.ok = ask(path, answer.space);
+            [[maybe_unused]] const auto written = ::write(channel[1], &answer, sizeof answer);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    if (helper < 0) {
+        ::close(channel[0]);
+        return std::nullopt;
+    }
+    while (::waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    Answer answer{};
+    pollfd readable{channel[0], POLLIN, 0};
+    const bool answered = ::poll(&readable, 1, int(limit.count())) == 1
+        && ::read(channel[0], &answer, sizeof answer) == ssize_t(sizeof answer);
+    ::close(channel[0]);
+    if (!answered || !answer.ok)
+        return std::nullopt;
+    return answer.space;
+}
+
 SpaceQuery LinuxDrives::spaceQuery() const
 {
-    return [](const QString &root) -> std::optional<DriveSpace> {
-        struct statvfs info {};
-        if (::statvfs(QFile::encodeName(root).constData(), &info) != 0)
-            return std::nullopt;
-        const quint64 unit = info.f_frsize ? info.f_frsize : info.f_bsize;
-        return DriveSpace{quint64(info.f_bavail) * unit, quint64(info.f_blocks) * unit, quint64(info.f_bfree) * unit};
+    return [](const QString &root) {
+        return querySpaceInHelper(QFile::encodeName(root), kHelperLimit, [](const char *path, DriveSpace &space) {
+            struct statvfs info {};
+            if (::statvfs(path, &info) != 0)
+                return false;
+            const quint64 unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+            space = DriveSpace{quint64(info.f_bavail) * unit, quint64(info.f_blocks) * unit, quint64(info.f_bfree) * unit};
+            return true;
+        });
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Drives.h"
 
+#include <chrono>
+
 namespace quorvane {
 
 // One line of /proc/self/mountinfo.
@@ -15,6 +17,17 @@ struct MountEntry {
 };
 
 QList<MountEntry> parseMountInfo(const QByteArray &text);
+
+// Asks for the space of the volume at `root`; runs in a helper process, so it may only
+// make async-signal-safe calls (statvfs and the like).
+using SpaceAsker = bool (*)(const char *root, DriveSpace &space);
+
+// The space of a volume, asked in a short-lived helper process of its own: a hung network
+// mount then holds that process in the kernel, never a thread of the program, whose exit
+// could not finish while one of its threads waited there. Nothing when the helper gives
+// no answer within `limit`; it is left to end on its own.
+std::optional<DriveSpace> querySpaceInHelper(const QByteArray &root, std::chrono::milliseconds limit,
+                                             SpaceAsker ask);
 
 // The volumes of a Linux system, read from the mount table and /sys.
 //

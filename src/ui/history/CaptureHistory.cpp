@@ -434,6 +434,12 @@ QCoro::Task<> TForm5::SaveHistory()
                                    MessageButtons::OK);
 }
 
+void TForm5::saveHistoryNow()
+{
+    if (!m_defaultFileRefused)
+        writeHistoryCsv(m_services.paths.historyFile(), m_history->table());
+}
+
 QCoro::Task<> TForm5::cyNewListClick()
 {
     if (m_busy)

@@ -47,6 +47,8 @@ public:
     // reports a failure. A load still running is waited for first, so that a save never
     // writes a table that is only partly there.
     QCoro::Task<> SaveHistory();
+    // The same at once, on this thread and without a word, for a program that ends now.
+    void saveHistoryNow();
     QCoro::Task<bool> WriteHistoryCSV(QString fileName);
     QCoro::Task<bool> LoadHistoryCSV(QString fileName);
     QCoro::Task<bool> AppendHistoryCSV(QString fileName);

@@ -137,6 +137,9 @@ public:
     // Closes for good, as when the desktop session ends: no minimise to the tray and no
     // box that would wait for a user who is leaving.
     void endSession();
+    // The program ends at once (the display went away): what the options say to save on
+    // leaving is written now, without a word, unless closing has already done it.
+    void saveOnSuddenEnd();
     int DoubleClickChoice = 0;
     int ThemeChoice = 0;
     // A fetch of the public address for the status bar ended (empty when it failed).

@@ -14,9 +14,10 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -37,8 +38,22 @@ QString pastedText(const QString &text)
 // The text up to the first line break, or all of it.
 QString firstLine(const QString &text)
 {
-    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return end < 0 ? text : text.left(end);
+    const auto end = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return text.left(end - text.cbegin());
+}
+
+// The last-capture field is one line high; laying out a copied megabyte there would
+// only stall the window, so it shows the start of a long text.
+constexpr qsizetype kLongestShownCapture = 2048;
+
+QString shownCapture(const QString &text)
+{
+    if (text.size() <= kLongestShownCapture)
+        return text;
+    qsizetype cut = kLongestShownCapture;
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
 }
 
 } // namespace
@@ -129,7 +144,7 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         co_return;
     }
     const QString pasted = pastedText(content.text);
-    Memo1->setPlainText(pasted);
+    Memo1->setPlainText(shownCapture(pasted));
     const QString CaptureText = firstLine(pasted);
 
     const ProbeResult result = co_await m_probe.CheckURL(CaptureText);
@@ -155,7 +170,7 @@ QCoro::Task<> TForm1::WMDrawClipboard()
         CheckListBoxURL->selectionModel()->clear();
         CheckListBoxURLClickCheck();
     } else {
-        Memo1->setPlainText(LastValidURL.isEmpty() ? kNoPreviousURL : LastValidURL);
+        Memo1->setPlainText(LastValidURL.isEmpty() ? kNoPreviousURL : shownCapture(LastValidURL));
     }
     emit captureFinished();
 }

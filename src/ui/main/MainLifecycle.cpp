@@ -188,6 +188,17 @@ void TForm1::FormDestroy()
     Timer2->stop();
 }
 
+void TForm1::saveOnSuddenEnd()
+{
+    if (m_formClosed)
+        return;
+    m_formClosed = true;
+    if (!ExitConfirmed && CBSave->isChecked())
+        writePreferences();
+    if (CBSaveHistory->isChecked() && Form5)
+        Form5->saveHistoryNow();
+}
+
 void TForm1::endSession()
 {
     m_endingSession = true;
