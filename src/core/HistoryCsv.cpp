@@ -11,42 +11,6 @@ namespace quorvane {
 
 namespace {
 
-// Characters 1 to 32 separate fields and are skipped around them.
-inline bool isBlankChar(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
-
-const QString kLineEnd = QStringLiteral("\r\n");
-
-} // namespace
-
-QString historyCsvField(const QString &cell)
-{
-    bool quote = false;
-    for (QChar c : cell) {
-        if (c == u',' || c == u'"' || isBlankChar(c)) {
-            quote = true;
-            break;
-        }
-    }
-    if (!quote)
-        return cell;
-    QString field = cell;
-    field.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + field + u'"';
-}
-
-QString historyCsvLine(const HistoryRow &row)
-{
-    QString line;
-    for (int c = 0; c < kHistoryColumns; ++c) {
-        if (c > 0)
-            line += u',';
-        line += historyCsvField(row[size_t(c)]);
-    }
-    return line;
-}
-
-namespace {
-
 // The line of a table row, with its line end, as UTF-8.
 void appendCsvLine(QByteArray &out, const HistoryTable &table, int row)
 {

@@ -11,11 +11,9 @@ namespace quorvane {
 // The history file: one line per table row, seven comma-separated fields, CR LF after
 // every line, UTF-8 without a byte-order mark.
 
-// A field as written: bare, or quoted when it holds a comma, a double quote or a
+// A field is written bare, or quoted when it holds a comma, a double quote or a
 // character of code 1 to 32 (space included); an empty cell is nothing.
-QString historyCsvField(const QString &cell);
-// The line of one row, without its line end.
-QString historyCsvLine(const HistoryRow &row);
+
 // The whole file.
 QByteArray encodeHistoryCsv(const HistoryTable &table);
 

@@ -59,14 +59,18 @@ private slots:
         QTest::newRow("non-Latin stays bare") << "http://b\u00fccher.de/\u2713" << "http://b\u00fccher.de/\u2713";
         QTest::newRow("semicolon, apostrophe") << "a;b'c" << "a;b'c";
     }
+    // Through the writer that saves the history, and back through the reader.
     void quotesFields()
     {
         QFETCH(QString, cell);
         QFETCH(QString, field);
-        QCOMPARE(historyCsvField(cell), field);
-        // Every written field reads back as the cell it came from.
-        QCOMPARE(splitHistoryCsvLine(field + QStringLiteral(",x")),
-                 (QStringList{cell, QStringLiteral("x")}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Capture History.csv");
+        QVERIFY(writeHistoryCsv(path, HistoryTable({row({cell, "x"})})));
+        QCOMPARE(fileBytes(path), field.toUtf8() + ",x,,,,,\r\n");
+        const HistoryReadResult read = readHistoryCsv(path);
+        QVERIFY(read.ok);
+        QCOMPARE(cellsOf(read.lines), QStringList{cell + "|x|||||"});
     }
 
     void writesTheSampleFileByteForByte()
@@ -197,7 +201,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("bad.csv");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         const HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(!read.ok);
         QVERIFY(read.error.contains(path));
@@ -210,7 +214,7 @@ private slots:
         const QString path = dir.filePath("odd.csv");
         // A megabyte-long line is one record with the whole text in its cell.
         const QByteArray huge(1 << 20, 'x');
-        writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n");
+        QVERIFY(writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n"));
         HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QCOMPARE(read.lines.rowCount(), 3);
@@ -222,7 +226,7 @@ private slots:
         QByteArray noise;
         for (int i = 0; i < 4096; ++i)
             noise += char(1 + (i * 7919) % 255);
-        writeBytes(path, noise);
+        QVERIFY(writeBytes(path, noise));
         read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QVERIFY(read.lines.rowCount() > 0);
@@ -242,7 +246,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Capture History.csv");
         const QByteArray before = "\"Date of entry\"\r\nold,,,,,,\r\n";
-        writeBytes(path, before);
+        QVERIFY(writeBytes(path, before));
         std::vector<HistoryRow> rows(2000, row({"13/12/2024", "14:05:09", "http://example.com/some/long/path"}));
         // A disk that fills up halfway: writes beyond 4 KB fail.
         std::signal(SIGXFSZ, SIG_IGN);

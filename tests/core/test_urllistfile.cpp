@@ -95,7 +95,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("list.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         const ListReadResult read = readListFile(path);
         QVERIFY(read.ok());
         QCOMPARE(read.texts, texts);
@@ -105,7 +105,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString binary = dir.filePath("image.txt");
-        writeBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        QVERIFY(writeBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
         ListReadResult read = readListFile(binary);
         QVERIFY(!read.ok());
         QCOMPARE(read.error->osError, 0);
@@ -139,7 +139,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("long.list");
         const QByteArray url = "http://a.org/" + QByteArray(3 << 20, 'x');
-        writeBytes(path, "first\r\n" + url + "\r\nlast\r\n");
+        QVERIFY(writeBytes(path, "first\r\n" + url + "\r\nlast\r\n"));
         const ListReadResult read = readListFile(path);
         QVERIFY(read.ok());
         QCOMPARE(read.texts.size(), 3);
@@ -161,7 +161,7 @@ private slots:
         QFETCH(int, code);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        writeBytes(dir.filePath("file"), "x");
+        QVERIFY(writeBytes(dir.filePath("file"), "x"));
         const ListReadResult read = readListFile(dir.filePath(relative));
         QVERIFY(!read.ok());
         QCOMPARE(read.error->osError, code);
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("out.list");
-        writeBytes(path, "previous content that is longer than the new one\r\n");
+        QVERIFY(writeBytes(path, "previous content that is longer than the new one\r\n"));
         QVERIFY(!writeListFile(path, texts));
         QCOMPARE(fileBytes(path), bytes);
         QCOMPARE(readListFile(path).texts, texts);
@@ -206,7 +206,7 @@ private slots:
         QFETCH(int, code);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        writeBytes(dir.filePath("file"), "kept");
+        QVERIFY(writeBytes(dir.filePath("file"), "kept"));
         const auto error = writeListFile(dir.filePath(relative), {"http://a.org"});
         QVERIFY(error);
         QCOMPARE(error->osError, code);

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(QFile::exists(folder.program));
         const QString ini = folder.path(QStringLiteral("quorvane.ini"));
         if (!options.isEmpty())
-            writeBytes(ini, options);
+            QVERIFY(writeBytes(ini, options));
         if (folderInstead.isEmpty())
             QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner));
         else

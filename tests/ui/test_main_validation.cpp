@@ -172,7 +172,7 @@ private slots:
         f.form.CBDeleteInvalidURL->setChecked(true);
         f.setList({f.url("/slowgone"), f.url("/slow"), f.url("/zz-unticked-gone")}, {0, 1});
         const QString dropped = f.fake.folder.filePath("dropped.list");
-        writeBytes(dropped, (f.url("/gone") + "\r\n" + f.url("/a-dropped") + "\r\n").toUtf8());
+        QVERIFY(writeBytes(dropped, (f.url("/gone") + "\r\n" + f.url("/a-dropped") + "\r\n").toUtf8()));
 
         QCoro::Task<> pass = f.form.cyValidateCheckedURLClick();
         QVERIFY(f.form.isValidating());

@@ -58,12 +58,12 @@ struct Fixture {
     static QString makeFile(const QString &path)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        writeBytes(path, "#!/bin/sh\n");
+        QVERIFY(writeBytes(path, "#!/bin/sh\n"));
         return path;
     }
     void writeIni(const QByteArray &navigation) const
     {
-        writeBytes(fake.paths.preferencesFile(), "[Navigation]\r\n" + navigation);
+        QVERIFY(writeBytes(fake.paths.preferencesFile(), "[Navigation]\r\n" + navigation));
     }
     // The window as created at start-up.
     TForm3 &start()
