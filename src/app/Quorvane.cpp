@@ -1,4 +1,6 @@
 // The program's entry: the application, its services and its windows.
+#include "CommandLine.h"
+
 #include "platform/AppPaths.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
@@ -25,6 +27,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = quorvane::answerCommandLine(argc, argv))
+        return *answered;
     quorvane::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the
