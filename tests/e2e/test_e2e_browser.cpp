@@ -1,6 +1,5 @@
 // The real program: its browser, opened from the main window as a user (here a screen
 // reader) would, loads a local page and harvests its links into the capture history.
-#include "AtSpi.h"
 #include "E2E.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
@@ -70,12 +69,7 @@ private slots:
 
         AtSpi a11y;
         QVERIFY(a11y.isConnected());
-        std::optional<AtSpi::Object> browserButton;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (browserButton = a11y.find(pid, "Integrated Web Browser, permits to grab all URL from one URL address")),
-            kStateWait);
-        QVERIFY(a11y.press(*browserButton));
-        QVERIFY(windowShown(QStringLiteral("Quorvane integrated browser")));
+        QVERIFY(openTheBrowser(a11y, pid));
         QTRY_VERIFY_WITH_TIMEOUT(webEngineMapped(pid), kStateWait);
 
         std::optional<AtSpi::Object> browser;

@@ -1,7 +1,6 @@
 // The program as `cmake --install` lays it out under a prefix of its own: it starts from
 // there, with the libraries and the web engine module of that prefix, and the desktop
 // files pass the desktop's own validators.
-#include "AtSpi.h"
 #include "E2E.h"
 #include "TestFiles.h"
 
@@ -130,12 +129,7 @@ private slots:
         // The browser window loads the web engine module, from the prefix too.
         AtSpi a11y;
         QVERIFY(a11y.isConnected());
-        std::optional<AtSpi::Object> browserButton;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (browserButton = a11y.find(pid, "Integrated Web Browser, permits to grab all URL from one URL address")),
-            kStateWait);
-        QVERIFY(a11y.press(*browserButton));
-        QVERIFY(windowShown(QStringLiteral("Quorvane integrated browser")));
+        QVERIFY(openTheBrowser(a11y, pid));
         const QByteArray module = (libraries + QStringLiteral("libquorvane_webengine.so")).toUtf8();
         QTRY_VERIFY_WITH_TIMEOUT(mappedFiles(pid).contains(module), kStateWait);
         QVERIFY(mappedFiles(pid).contains("libQt6WebEngineCore"));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "AtSpi.h"
+
 #include <QProcess>
 #include <QString>
+#include <QTest>
 
 namespace quorvane::test {
 
@@ -18,6 +21,20 @@ inline bool windowShown(const QString &title)
                                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                              u'^' + title + u'$'});
     return search.waitForFinished(kStateWait) && search.exitCode() == 0;
+}
+
+// Presses the main window's browser button of the program `pid`, as a screen reader
+// would, and waits for the browser window.
+inline bool openTheBrowser(const AtSpi &a11y, qint64 pid)
+{
+    std::optional<AtSpi::Object> button;
+    return QTest::qWaitFor(
+               [&] {
+                   return bool(button = a11y.find(
+                                   pid, QStringLiteral("Integrated Web Browser, permits to grab all URL from one URL address")));
+               },
+               kStateWait)
+        && a11y.press(*button) && windowShown(QStringLiteral("Quorvane integrated browser"));
 }
 
 } // namespace quorvane::test
