@@ -6,8 +6,8 @@ cmake ninja-build g++ pkg-config ccache
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-l10n-tools
 qt6-webengine-dev qt6-webengine-dev-tools
 qcoro-qt6-dev libicu-dev
-libxcb1-dev libxcb-xfixes0-dev
-xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core
+libxcb1-dev libxcb-xfixes0-dev libwayland-dev libwayland-bin
+xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core sway wl-clipboard
 libbenchmark-dev hyperfine poppler-utils
 binutils
 desktop-file-utils appstream dpkg-dev file

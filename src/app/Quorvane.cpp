@@ -2,12 +2,13 @@
 #include "CommandLine.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ClipboardWatcher.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/linux/LinuxConnectivity.h"
 #include "platform/linux/LinuxDrives.h"
 #include "platform/linux/LinuxSystemInfo.h"
-#include "platform/linux/QtClipboardWatcher.h"
+#include "platform/linux/ClipboardChoice.h"
 #include "platform/linux/QtDialogs.h"
 #include "platform/linux/QtLauncher.h"
 #include "platform/linux/TerminationSignal.h"
@@ -24,12 +25,36 @@
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+const QString kClipboardWhileActive = QStringLiteral(
+    "This desktop lets programs see the clipboard only while they are active: Quorvane captures "
+    "the addresses you copy only while one of its windows is active.");
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     if (const auto answered = quorvane::answerCommandLine(argc, argv))
         return *answered;
-    quorvane::ReportingApplication app(argc, argv);
+    // Chosen before Qt starts: the desktop may have Qt start on X11 to see copies.
+    const quorvane::Desktop desktop = quorvane::findDesktop(argc, argv);
+    std::vector<char *> arguments(argv, argv + argc);
+    QByteArray platformOption = "-platform";
+    QByteArray platform = quorvane::qtPlatformFor(desktop);
+    if (!platform.isEmpty()) {
+        // An argument rather than the environment, which the programs started to open
+        // URLs would inherit.
+        arguments.push_back(platformOption.data());
+        arguments.push_back(platform.data());
+    }
+    int argumentCount = int(arguments.size());
+    arguments.push_back(nullptr);
+    quorvane::ReportingApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     // The program ends when its main window closes, not when the last window does: the
     // main window may be hidden in the tray while another window is open.
@@ -45,10 +70,11 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     app.setDialogs(&dialogs);
     LinuxConnectivity connectivity;
-    QtClipboardWatcher clipboard;
+    const ClipboardAccess clipboardAccess = clipboardAccessFor(desktop, QGuiApplication::platformName());
+    const std::unique_ptr<ClipboardWatcher> clipboard = makeClipboardWatcher(clipboardAccess);
     QtLauncher launcher;
     BrowserChoice browserChoice;
-    Services services{dialogs, connectivity, clipboard, paths, launcher, browserChoice};
+    Services services{dialogs, connectivity, *clipboard, paths, launcher, browserChoice};
     LinuxSystemInfo systemInfo;
 
     // The windows in their order; each one's creation handler runs as it is created.
@@ -91,5 +117,10 @@ int main(int argc, char *argv[])
     // Started minimised, the window is already shown, or hidden in the tray.
     else if (!mainWindow.isVisible() && !mainWindow.TrayIcon1->isVisible())
         mainWindow.show();
+    if (clipboardAccess == ClipboardAccess::WhileActive && !endRequested) {
+        QTimer::singleShot(0, &mainWindow, [&dialogs] {
+            dialogs.message(MessageKind::Information, kClipboardWhileActive, MessageButtons::OK);
+        });
+    }
     return app.exec();
 }
