@@ -1,6 +1,6 @@
 // Copies as a password manager does: an ordinary address, then a marked secret a few
 // milliseconds later, in pairs; then one last ordinary address, kept on the clipboard
-// until another program copies something.
+// until another program copies something or this one is ended.
 // Usage: copier <address base> <pairs> <gap in ms> <last address>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,9 +37,9 @@ int main(int argc, char *argv[])
         if (pair == pairs) {
             next.stop();
             copy(last, false);
-            // Served until another program takes the clipboard, or a while.
+            // Served until another program takes the clipboard or the test ends this
+            // program: a busy machine may take long to read it.
             QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &app, &QCoreApplication::quit);
-            QTimer::singleShot(20000, &app, &QCoreApplication::quit);
             return;
         }
         copy(base + QStringLiteral("/ordinary-%1").arg(pair), false);
