@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, everything needed to build, run, test and benchmark.
 set -eu
 PACKAGES="
-cmake ninja-build g++ pkg-config
+cmake ninja-build g++ pkg-config ccache
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-l10n-tools
 qt6-webengine-dev qt6-webengine-dev-tools
 qcoro-qt6-dev libicu-dev
@@ -10,6 +10,7 @@ libxcb1-dev libxcb-xfixes0-dev libwayland-dev libwayland-bin
 xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core sway wl-clipboard
 libbenchmark-dev hyperfine poppler-utils
 binutils
+desktop-file-utils appstream dpkg-dev file
 "
 missing=""
 for p in $PACKAGES; do

@@ -1,7 +1,11 @@
 #!/bin/sh
-# Installs what is missing, builds, and starts Quorvane.
+# Installs what is missing, builds, installs the program into a prefix in the user's home
+# (QUORVANE_PREFIX, by default ~/.local) and starts it from there: it keeps the user's
+# files in the per-user data folder, never in the build tree.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-exec build/src/app/quorvane
+prefix="${QUORVANE_PREFIX:-$HOME/.local}"
+cmake --install build --prefix "$prefix" >/dev/null
+exec "$prefix/bin/quorvane" "$@"

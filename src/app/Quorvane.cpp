@@ -1,4 +1,6 @@
 // The program's entry: the application, its services and its windows.
+#include "CommandLine.h"
+
 #include "platform/AppPaths.h"
 #include "platform/ClipboardWatcher.h"
 #include "platform/Launcher.h"
@@ -40,6 +42,8 @@ const QString kClipboardWhileActive = QStringLiteral(
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = quorvane::answerCommandLine(argc, argv))
+        return *answered;
     // Chosen before Qt starts: the desktop may have Qt start on X11 to see copies.
     const quorvane::Desktop desktop = quorvane::findDesktop(argc, argv);
     std::vector<char *> arguments(argv, argv + argc);

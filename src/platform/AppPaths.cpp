@@ -20,10 +20,12 @@ AppPaths AppPaths::forRunningProgram()
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const bool exeFolderWritable = QFileInfo(exeFolder).isWritable();
-    if (!exeFolderWritable)
+    // An installed program's bin folder holds programs, not a user's files, even where
+    // the user may write it (a prefix in the home folder, or root).
+    const bool ownFolder = QFileInfo(exeFolder).isWritable() && QFileInfo(exeFolder).fileName() != u"bin";
+    if (!ownFolder)
         QDir().mkpath(dataFolder);
-    AppPaths paths(exeFolderWritable ? exeFolder : dataFolder, name);
+    AppPaths paths(ownFolder ? exeFolder : dataFolder, name);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     paths.m_desktop = desktop.isEmpty() ? QString() : QDir::cleanPath(desktop) + u'/';
     return paths;

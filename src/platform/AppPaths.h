@@ -5,7 +5,8 @@
 namespace quorvane {
 
 // Every file location of the program. The program's folder is the executable's folder
-// when it is writable, else the per-user data folder; tests give a folder of their own.
+// when it is writable and not an installed program's bin folder, else the per-user data
+// folder; tests give a folder of their own.
 class AppPaths {
 public:
     explicit AppPaths(const QString &programFolder,

@@ -65,7 +65,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("quorvane.file"));
         const QByteArray before = "[Kept]\r\nthe old content=1\r\n";
-        writeBytes(path, before);
+        QVERIFY(writeBytes(path, before));
         bool saved = false;
         {
             FileSizeLimit disk(4096);

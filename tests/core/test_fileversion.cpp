@@ -41,7 +41,8 @@ class TestFileVersion : public QObject {
             if (at < 0)
                 qFatal("the version note is not in the program");
             bytes.replace(at + 24, 7, "9.8.7.6");
-            writeBytes(copy, bytes);
+            if (!writeBytes(copy, bytes))
+                qFatal("cannot write the changed copy");
             return copy;
         }
         if (kind == u"version note removed") {
@@ -54,12 +55,14 @@ class TestFileVersion : public QObject {
         if (kind == u"cut short") {
             // The headers promise sections that are not there.
             const QString copy = m_folder.filePath(kind);
-            writeBytes(copy, fileBytes(QStringLiteral(QUORVANE_EXECUTABLE)).left(4096));
+            if (!writeBytes(copy, fileBytes(QStringLiteral(QUORVANE_EXECUTABLE)).left(4096)))
+                qFatal("cannot write the short copy");
             return copy;
         }
         if (kind == u"text file") {
             const QString path = m_folder.filePath(kind);
-            writeBytes(path, "Quorvane 1.0.0.0\r\n");
+            if (!writeBytes(path, "Quorvane 1.0.0.0\r\n"))
+                qFatal("cannot write the text file");
             return path;
         }
         if (kind == u"huge file") {

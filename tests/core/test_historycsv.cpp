@@ -222,7 +222,7 @@ private slots:
         };
         QTemporaryDir dir;
         const QString path = dir.filePath("h.csv");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QCOMPARE(firstCells(read.lines), rows);
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("bad.csv");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         const HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(!read.ok);
         QVERIFY(read.error.contains(path));
@@ -282,7 +282,7 @@ private slots:
         const QString path = dir.filePath("odd.csv");
         // A megabyte-long line is one record with the whole text in its cell.
         const QByteArray huge(1 << 20, 'x');
-        writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n");
+        QVERIFY(writeBytes(path, "h\r\n" + huge + ",b\r\n\"unterminated, quote\r\n"));
         HistoryReadResult read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QCOMPARE(read.lines.rowCount(), 3);
@@ -294,7 +294,7 @@ private slots:
         QByteArray noise;
         for (int i = 0; i < 4096; ++i)
             noise += char(1 + (i * 7919) % 255);
-        writeBytes(path, noise);
+        QVERIFY(writeBytes(path, noise));
         read = readHistoryCsv(path);
         QVERIFY(read.ok);
         QVERIFY(read.lines.rowCount() > 0);
@@ -314,7 +314,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Capture History.csv");
         const QByteArray before = "\"Date of entry\"\r\nold,,,,,,\r\n";
-        writeBytes(path, before);
+        QVERIFY(writeBytes(path, before));
         std::vector<HistoryRow> rows(2000, row({"13/12/2024", "14:05:09", "http://example.com/some/long/path"}));
         // A disk that fills up halfway: writes beyond 4 KB fail.
         std::signal(SIGXFSZ, SIG_IGN);

@@ -48,7 +48,7 @@ private slots:
 
     void savingKeepsTheFileOrderAndWhatAUserWrote()
     {
-        writeBytes(path(), "; my settings\n"
+        QVERIFY(writeBytes(path(), "; my settings\n"
                          "\n"
                          "[Startup]\n"
                          "Load default URL list = 0\n"
@@ -58,7 +58,7 @@ private slots:
                          "[Clipboard]\n"
                          "Clipboard capture URL and Valid List=1\n"
                          "Monitor Clipboard for URL=0\n"
-                         "; the end\n");
+                         "; the end\n"));
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         ini.writeBool(QStringLiteral("clipboard"), QStringLiteral("MONITOR CLIPBOARD FOR URL"), true);
@@ -102,7 +102,7 @@ private slots:
                                   "mine=2\r\n"
                                   "[Skin theme]\r\n"
                                   "Skin theme choice=4\r\n";
-        writeBytes(path(), before);
+        QVERIFY(writeBytes(path(), before));
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         // The first of a key given twice counts, as a private-profile reader takes it.
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, asBool);
         QFETCH(int, asInt);
-        writeBytes(path(), "[S]\r\n" + line + "\r\n");
+        QVERIFY(writeBytes(path(), "[S]\r\n" + line + "\r\n"));
         PreferencesFile ini(path());
         ini.load();
         QCOMPARE(ini.readInt(QStringLiteral("S"), QStringLiteral("v"), 42), asInt);
@@ -175,7 +175,7 @@ private slots:
     void encodingsAreHonoured()
     {
         QFETCH(QByteArray, bytes);
-        writeBytes(path(), bytes);
+        QVERIFY(writeBytes(path(), bytes));
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         QCOMPARE(ini.readString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), {}),
@@ -187,7 +187,7 @@ private slots:
 
     void anOlder8BitFileIsReadByteForCharacter()
     {
-        writeBytes(path(), "[WB Navigation]\r\nHome page=http://caf\xE9.example/\r\n");
+        QVERIFY(writeBytes(path(), "[WB Navigation]\r\nHome page=http://caf\xE9.example/\r\n"));
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         QCOMPARE(ini.readString(QStringLiteral("WB Navigation"), QStringLiteral("Home page"), {}),
@@ -209,7 +209,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readOnly);
         QFETCH(PreferencesFile::Status, status);
-        writeBytes(path(), bytes);
+        QVERIFY(writeBytes(path(), bytes));
         if (readOnly)
             QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         PreferencesFile ini(path());
@@ -263,7 +263,7 @@ private slots:
 
     void missingMainKeysGiveTheFactoryValuesAndTheBoundsPassed()
     {
-        writeBytes(path(), "[Placement]\r\nTop=5\r\n[WB Placement]\r\nWidth=900\r\n");
+        QVERIFY(writeBytes(path(), "[Placement]\r\nTop=5\r\n[WB Placement]\r\nWidth=900\r\n"));
         PreferencesFile ini(path());
         QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
         const WindowPlacement main{1, 2, 717, 436};

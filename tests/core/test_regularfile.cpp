@@ -38,7 +38,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("link"));
-        writeBytes(dir.filePath(QStringLiteral("target")), "12345");
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("target")), "12345"));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("target")), path));
         QVERIFY(readRegularFile(path, 5, bytes).ok());
         QCOMPARE(bytes, QByteArray("12345"));

@@ -31,7 +31,7 @@ private slots:
         LinuxSystemInfo system;
         const QString address = QCoro::waitFor(system.lanAddress());
         if (address.isEmpty())
-            return; // a machine without a network has none
+            QSKIP("This machine has no network address besides the loopback.");
         const QHostAddress parsed(address);
         QCOMPARE(parsed.protocol(), QAbstractSocket::IPv4Protocol);
         QVERIFY2(!parsed.isLoopback(), qPrintable(address));

@@ -24,7 +24,7 @@ struct Fixture {
     explicit Fixture(const QByteArray &lines)
     {
         offline.online = false;
-        writeBytes(paths.first(), lines);
+        QVERIFY(writeBytes(paths.first(), lines));
     }
 };
 

@@ -112,7 +112,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("list.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         const ListReadResult read = readListFile(path);
         QVERIFY(read.ok());
         QCOMPARE(read.texts, texts);
@@ -122,7 +122,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString binary = dir.filePath("image.txt");
-        writeBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        QVERIFY(writeBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
         ListReadResult read = readListFile(binary);
         QVERIFY(!read.ok());
         QCOMPARE(read.error->osError, 0);
@@ -157,13 +157,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("boundary.list");
         QByteArray bytes = "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x') + "\xC3/";
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         ListReadResult read = readListFile(path);
         QVERIFY(read.ok());
         QVERIFY(read.texts.value(0).endsWith(QStringLiteral("x\ufffd/")));
 
         bytes.back() = '\0';
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         read = readListFile(path);
         QVERIFY(!read.ok());
         QVERIFY(read.error->text.contains("NUL"));
@@ -174,7 +174,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("long.list");
         const QByteArray url = "http://a.org/" + QByteArray(3 << 20, 'x');
-        writeBytes(path, "first\r\n" + url + "\r\nlast\r\n");
+        QVERIFY(writeBytes(path, "first\r\n" + url + "\r\nlast\r\n"));
         const ListReadResult read = readListFile(path);
         QVERIFY(read.ok());
         QCOMPARE(read.texts.size(), 3);
@@ -196,7 +196,7 @@ private slots:
         QFETCH(int, code);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        writeBytes(dir.filePath("file"), "x");
+        QVERIFY(writeBytes(dir.filePath("file"), "x"));
         const ListReadResult read = readListFile(dir.filePath(relative));
         QVERIFY(!read.ok());
         QCOMPARE(read.error->osError, code);
@@ -220,7 +220,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("out.list");
-        writeBytes(path, "previous content that is longer than the new one\r\n");
+        QVERIFY(writeBytes(path, "previous content that is longer than the new one\r\n"));
         QVERIFY(!writeListFile(path, texts));
         QCOMPARE(fileBytes(path), bytes);
         QCOMPARE(readListFile(path).texts, texts);
@@ -241,7 +241,7 @@ private slots:
         QFETCH(int, code);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        writeBytes(dir.filePath("file"), "kept");
+        QVERIFY(writeBytes(dir.filePath("file"), "kept"));
         const auto error = writeListFile(dir.filePath(relative), {"http://a.org"});
         QVERIFY(error);
         QCOMPARE(error->osError, code);

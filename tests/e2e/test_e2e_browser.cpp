@@ -2,6 +2,7 @@
 // reader) would, loads a local page and harvests its links into the capture history. It
 // runs as the test does (root on a build machine) with no web engine variables set.
 #include "AtSpi.h"
+#include "E2E.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
 
@@ -20,15 +21,6 @@ bool webEngineMapped(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
-}
-
-bool windowShown(const QString &title)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                             QLatin1Char('^') + title + QLatin1Char('$')});
-    return search.waitForFinished(60000) && search.exitCode() == 0;
 }
 
 } // namespace
@@ -84,30 +76,29 @@ private slots:
 
         AtSpi a11y;
         QVERIFY(a11y.isConnected());
-        std::optional<AtSpi::Object> browserButton;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (browserButton = a11y.find(pid, "Integrated Web Browser, permits to grab all URL from one URL address")),
-            30000);
-        QVERIFY(a11y.press(*browserButton));
-        QVERIFY(windowShown(QStringLiteral("Quorvane integrated browser")));
-        QVERIFY(webEngineMapped(pid));
+        QVERIFY(openTheBrowser(a11y, pid));
+        QTRY_VERIFY_WITH_TIMEOUT(webEngineMapped(pid), kStateWait);
 
         std::optional<AtSpi::Object> browser;
-        QTRY_VERIFY_WITH_TIMEOUT((browser = a11y.find(pid, QStringLiteral("Quorvane integrated browser"))), 30000);
-        const auto home = a11y.find(*browser, QStringLiteral("Navigate to the home page defined into the software option."));
-        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT((browser = a11y.find(pid, QStringLiteral("Quorvane integrated browser"))), kStateWait);
+        std::optional<AtSpi::Object> home;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (home = a11y.find(*browser, QStringLiteral("Navigate to the home page defined into the software option."))),
+            kStateWait);
         QVERIFY(a11y.press(*home));
-        QTRY_VERIFY_WITH_TIMEOUT(requested("/end.png"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/end.png"), kStateWait);
 
-        const auto harvest = a11y.find(
-            *browser, QStringLiteral("Grab all URL from one single page (single frame) of the integrated browser"));
-        QVERIFY(harvest);
+        std::optional<AtSpi::Object> harvest;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (harvest = a11y.find(*browser, QStringLiteral("Grab all URL from one single page (single frame) of the "
+                                                          "integrated browser"))),
+            kStateWait);
         QVERIFY(a11y.press(*harvest));
         // The count panel shows the three distinct addresses.
-        QTRY_VERIFY_WITH_TIMEOUT(a11y.find(*browser, QStringLiteral("3")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(a11y.find(*browser, QStringLiteral("3")), kStateWait);
 
         quorvane.terminate();
-        QVERIFY(quorvane.waitForFinished(30000));
+        QVERIFY(quorvane.waitForFinished(kStateWait));
         QCOMPARE(quorvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quorvane.exitCode(), 0);
         // As root the engine runs without its sandbox, and the program says so once.

@@ -4,6 +4,7 @@
 #include "core/UrlListModel.h"
 #include "platform/linux/QtClipboardWatcher.h"
 
+#include "E2E.h"
 #include "FakeServices.h"
 #include "HttpTestServer.h"
 
@@ -20,6 +21,24 @@
 using namespace quorvane;
 using namespace quorvane::test;
 
+namespace {
+
+// The main window on the real X clipboard; everything else is fake.
+struct ClipboardWindow {
+    explicit ClipboardWindow(bool online = true)
+    {
+        fake.connectivity.online = online;
+        form.FormCreate();
+    }
+
+    FakeServices fake;
+    QtClipboardWatcher clipboard;
+    Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
+    TForm1 form{services};
+};
+
+} // namespace
+
 class TestE2EClipboard : public QObject {
     Q_OBJECT
 private slots:
@@ -27,11 +46,8 @@ private slots:
     {
         HttpTestServer server;
         server.answer("/page", {200, {}, {}});
-        FakeServices fake;
-        QtClipboardWatcher clipboard;
-        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
-        TForm1 form(services);
-        form.FormCreate();
+        ClipboardWindow window;
+        TForm1 &form = window.form;
         form.show();
 
         const QString url = server.url("/page");
@@ -41,12 +57,12 @@ private slots:
         xclip.write(url.toUtf8());
         xclip.closeWriteChannel();
 
-        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{url}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{url}, kStateWait);
         QCOMPARE(form.LastValidURL, url);
         QCOMPARE(form.listState(), QStringLiteral("Modified"));
         // The same copy told of again is no new copy: not probed again.
         QSignalSpy done(&form, &TForm1::captureFinished);
-        emit clipboard.changed();
+        emit window.clipboard.changed();
         QCOMPARE(done.count(), 1);
         QCOMPARE(server.requests().size(), 1);
         xclip.kill();
@@ -57,11 +73,8 @@ private slots:
     void aSecretCopiedRightAfterAnOrdinaryCopyNeverLeaks()
     {
         HttpTestServer server;
-        FakeServices fake;
-        QtClipboardWatcher clipboard;
-        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
-        TForm1 form(services);
-        form.FormCreate();
+        ClipboardWindow window;
+        TForm1 &form = window.form;
         form.show();
         const QString base = server.url("");
         for (int i = 0; i < 20; ++i) {
@@ -79,7 +92,7 @@ private slots:
                 return std::any_of(server.requests().begin(), server.requests().end(),
                                    [&last](const auto &request) { return request.path == last; });
             };
-            QTRY_VERIFY_WITH_TIMEOUT(lastRequested(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(lastRequested(), kStateWait);
             copier.kill();
             copier.waitForFinished();
             for (const auto &request : server.requests())
@@ -93,12 +106,8 @@ private slots:
     // As a file manager copies files: only a list of file addresses, no text.
     void aCopiedFileListIsNotText()
     {
-        FakeServices fake;
-        fake.connectivity.online = false;
-        QtClipboardWatcher clipboard;
-        Services services{fake.dialogs, fake.connectivity, clipboard, fake.paths, fake.launcher, fake.browserChoice};
-        TForm1 form(services);
-        form.FormCreate();
+        ClipboardWindow window(false);
+        TForm1 &form = window.form;
         // Offline without validation every text is taken.
         form.CBValidateClipboardURL->setChecked(false);
         form.show();
@@ -116,10 +125,10 @@ private slots:
             const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
             return mime && mime->formats().contains(QStringLiteral("text/uri-list"));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(holdsFileList(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsFileList(), kStateWait);
         // Told of it, once and again: still one copy, still nothing.
         for (int notice = 0; notice < 2; ++notice) {
-            emit clipboard.changed();
+            emit window.clipboard.changed();
             QVERIFY(form.urlList().isEmpty());
         }
 
@@ -128,7 +137,7 @@ private slots:
         QVERIFY(text.waitForStarted());
         text.write("plain.example");
         text.closeWriteChannel();
-        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{QStringLiteral("plain.example")}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.urlList().texts(), QStringList{QStringLiteral("plain.example")}, kStateWait);
         for (QProcess *process : {&xclip, &text}) {
             process->kill();
             process->waitForFinished();

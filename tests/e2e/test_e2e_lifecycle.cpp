@@ -2,6 +2,7 @@
 // through the X clipboard by another program, ended the way a desktop session ends it.
 #include "platform/linux/LinuxConnectivity.h"
 
+#include "E2E.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
 
@@ -20,23 +21,15 @@ namespace {
 
 // Like a user's copy in another program: xclip takes the clipboard and keeps serving it
 // in the background until something else is copied.
-void copyToClipboard(const QString &text)
+[[nodiscard]] bool copyToClipboard(const QString &text)
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    QVERIFY(xclip.waitForStarted());
+    if (!xclip.waitForStarted())
+        return false;
     xclip.write(text.toUtf8());
     xclip.closeWriteChannel();
-    QVERIFY(xclip.waitForFinished(10000));
-}
-
-// Waits until a visible window of that exact title is shown.
-bool windowShown(const QString &title)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), u'^' + title + u'$'});
-    return search.waitForFinished(30000) && search.exitCode() == 0;
+    return xclip.waitForFinished(kStateWait) && xclip.exitCode() == 0;
 }
 
 // The program copied into a folder of its own, with the files a test puts there.
@@ -95,7 +88,7 @@ private slots:
         QVERIFY(QFile::exists(folder.program));
         const QString ini = folder.path(QStringLiteral("quorvane.ini"));
         if (!options.isEmpty())
-            writeBytes(ini, options);
+            QVERIFY(writeBytes(ini, options));
         if (folderInstead.isEmpty())
             QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner));
         else
@@ -107,7 +100,7 @@ private slots:
         QVERIFY(quorvane.waitForStarted());
         QVERIFY(windowShown(waitFor));
         ::kill(pid_t(quorvane.processId()), signal);
-        const bool ended = quorvane.waitForFinished(10000);
+        const bool ended = quorvane.waitForFinished(kStateWait);
         if (!ended) {
             quorvane.kill();
             quorvane.waitForFinished();
@@ -147,7 +140,7 @@ private slots:
         }
 
         // On the clipboard before the program starts: never captured.
-        copyToClipboard(m_server.url("/first"));
+        QVERIFY(copyToClipboard(m_server.url("/first")));
 
         QProcess quorvane;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -160,24 +153,19 @@ private slots:
         QVERIFY(quorvane.waitForStarted());
 
         // The window is shown once start-up has run.
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                 QStringLiteral("^Quorvane$")});
-        QVERIFY(search.waitForFinished(30000));
-        QCOMPARE(search.exitCode(), 0);
+        QVERIFY(windowShown(QStringLiteral("Quorvane")));
 
-        copyToClipboard(m_server.url("/one"));
-        QTRY_VERIFY_WITH_TIMEOUT(requested("/one"), 15000);
-        copyToClipboard(m_server.url("/two"));
-        QTRY_VERIFY_WITH_TIMEOUT(requested("/two"), 15000);
+        QVERIFY(copyToClipboard(m_server.url("/one")));
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/one"), kStateWait);
+        QVERIFY(copyToClipboard(m_server.url("/two")));
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/two"), kStateWait);
         // One more round trip, so the capture of /two has ended before the close.
-        copyToClipboard(m_server.url("/three"));
-        QTRY_VERIFY_WITH_TIMEOUT(requested("/three"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(requested("http://ipinfo.io/json"), 15000);
+        QVERIFY(copyToClipboard(m_server.url("/three")));
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/three"), kStateWait);
+        QTRY_VERIFY_WITH_TIMEOUT(requested("http://ipinfo.io/json"), kStateWait);
 
         quorvane.terminate();
-        QVERIFY(quorvane.waitForFinished(30000));
+        QVERIFY(quorvane.waitForFinished(kStateWait));
         QCOMPARE(quorvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quorvane.exitCode(), 0);
         QVERIFY(!requested("/first"));
@@ -220,8 +208,8 @@ private slots:
 
         ProgramFolder folder;
         const QString ini = folder.path(QStringLiteral("quorvane.ini"));
-        writeBytes(ini, "[Captured History]\r\nSave on exiting the software=1\r\n"
-                        "[Options settings]\r\nSave options on exiting the software=1\r\n");
+        QVERIFY(writeBytes(ini, "[Captured History]\r\nSave on exiting the software=1\r\n"
+                                "[Options settings]\r\nSave options on exiting the software=1\r\n"));
         QProcess quorvane;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), name);

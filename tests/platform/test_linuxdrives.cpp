@@ -37,13 +37,13 @@ const QByteArray kMountInfo =
 
 // /sys as the kernel lays it out: /sys/dev/block/<major:minor> links to the device, a
 // partition's "removable" is its disk's.
-void makeDisk(const QString &sys, const QString &disk, const QString &partition, const QString &device,
-              const QByteArray &removable)
+[[nodiscard]] bool makeDisk(const QString &sys, const QString &disk, const QString &partition,
+                            const QString &device, const QByteArray &removable)
 {
     const QString diskFolder = sys + QStringLiteral("/devices/") + disk;
-    QVERIFY(QDir().mkpath(diskFolder + u'/' + partition));
-    writeBytes(diskFolder + QStringLiteral("/removable"), removable + '\n');
-    QVERIFY(QFile::link(diskFolder + u'/' + partition, sys + QStringLiteral("/dev/block/") + device));
+    return QDir().mkpath(diskFolder + u'/' + partition)
+        && writeBytes(diskFolder + QStringLiteral("/removable"), removable + '\n')
+        && QFile::link(diskFolder + u'/' + partition, sys + QStringLiteral("/dev/block/") + device);
 }
 
 } // namespace
@@ -56,17 +56,17 @@ private slots:
         QTemporaryDir folder;
         const QString sys = folder.filePath(QStringLiteral("sys"));
         QVERIFY(QDir().mkpath(sys + QStringLiteral("/dev/block")));
-        makeDisk(sys, QStringLiteral("sda"), QStringLiteral("sda1"), QStringLiteral("8:1"), "0");
-        makeDisk(sys, QStringLiteral("sdb"), QStringLiteral("sdb1"), QStringLiteral("8:17"), "1");
-        makeDisk(sys, QStringLiteral("sdc"), QStringLiteral("sdc1"), QStringLiteral("8:33"), "0");
+        QVERIFY(makeDisk(sys, QStringLiteral("sda"), QStringLiteral("sda1"), QStringLiteral("8:1"), "0"));
+        QVERIFY(makeDisk(sys, QStringLiteral("sdb"), QStringLiteral("sdb1"), QStringLiteral("8:17"), "1"));
+        QVERIFY(makeDisk(sys, QStringLiteral("sdc"), QStringLiteral("sdc1"), QStringLiteral("8:33"), "0"));
         // Two optical drives, one with a disc (mounted above), one empty.
         for (const auto &[name, device] : {std::pair{"sr0", "11:0"}, std::pair{"sr1", "11:1"}}) {
             QVERIFY(QDir().mkpath(sys + QStringLiteral("/block/") + QLatin1String(name)));
-            writeBytes(sys + QStringLiteral("/block/") + QLatin1String(name) + QStringLiteral("/dev"),
-                       QByteArray(device) + '\n');
+            QVERIFY(writeBytes(sys + QStringLiteral("/block/") + QLatin1String(name) + QStringLiteral("/dev"),
+                               QByteArray(device) + '\n'));
         }
         const QString mountInfo = folder.filePath(QStringLiteral("mountinfo"));
-        writeBytes(mountInfo, kMountInfo);
+        QVERIFY(writeBytes(mountInfo, kMountInfo));
         const LinuxDrives drives(mountInfo, sys);
 
         QList<QStringList> listed;

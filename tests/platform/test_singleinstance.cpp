@@ -42,7 +42,7 @@ private slots:
         QVERIFY(gone.waitForStarted());
         const qint64 pid = gone.processId();
         QVERIFY(gone.waitForFinished());
-        writeBytes(lock, QByteArray::number(pid) + "\nquorvane\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        QVERIFY(writeBytes(lock, QByteArray::number(pid) + "\nquorvane\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
         SingleInstance next(lock);
         QCOMPARE(next.claim(), SingleInstance::Outcome::Run);
 

@@ -1,4 +1,5 @@
 #include "AtSpi.h"
+#include "E2E.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -30,7 +31,7 @@ QList<AtSpi::Object> AtSpi::children(const Object &object) const
 {
     const QDBusMessage reply = m_bus.call(
         QDBusMessage::createMethodCall(object.service, object.path.path(), kAccessible, QStringLiteral("GetChildren")),
-        QDBus::Block, 5000);
+        QDBus::Block, kStateWait);
     QList<Object> result;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return result;
@@ -53,7 +54,7 @@ QString AtSpi::name(const Object &object) const
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << kAccessible << QStringLiteral("Name");
-    const QDBusReply<QDBusVariant> reply = m_bus.call(get, QDBus::Block, 5000);
+    const QDBusReply<QDBusVariant> reply = m_bus.call(get, QDBus::Block, kStateWait);
     return reply.isValid() ? reply.value().variant().toString() : QString();
 }
 
@@ -90,7 +91,7 @@ bool AtSpi::press(const Object &object) const
                                                          QStringLiteral("org.a11y.atspi.Action"),
                                                          QStringLiteral("DoAction"));
     action << 0;
-    const QDBusReply<bool> reply = m_bus.call(action, QDBus::Block, 5000);
+    const QDBusReply<bool> reply = m_bus.call(action, QDBus::Block, kStateWait);
     return reply.isValid() && reply.value();
 }
 

@@ -23,7 +23,8 @@ public:
     std::optional<Object> find(qint64 pid, const QString &name) const;
     // The first object named `name` under `within`, itself included.
     std::optional<Object> find(const Object &within, const QString &name) const { return findUnder(within, name, 30); }
-    // Runs the object's first action (a button's press).
+    // Runs the object's first action (a button's press). Each call waits for the program's
+    // answer as long as a busy machine may take.
     bool press(const Object &object) const;
 
 private:

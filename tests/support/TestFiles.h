@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QTest>
 
 namespace quorvane::test {
 
@@ -14,12 +13,15 @@ inline QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Writes a fixture file whole; the calling test fails when it cannot.
-inline void writeBytes(const QString &path, const QByteArray &bytes)
+// Writes a fixture file whole: QVERIFY(writeBytes(...)). A failed check inside a helper
+// would only leave the helper, and the test would go on with a missing file.
+[[nodiscard]] inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    qWarning("Cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    return false;
 }
 
 } // namespace quorvane::test

@@ -1,6 +1,6 @@
 // Copies as a password manager does: an ordinary address, then a marked secret a few
 // milliseconds later, in pairs; then one last ordinary address, kept on the clipboard
-// until another program copies something.
+// until another program copies something or this one is ended.
 // Usage: copier <address base> <pairs> <gap in ms> <last address>
 // Or, to copy one offer of several formats as a file manager or a web browser does, kept
 // until another program copies: copier --offer <format> <data> [<format> <data>...]
@@ -12,10 +12,11 @@
 namespace {
 
 // Until another program takes the clipboard, or a while.
+// Served until another program takes the clipboard or the test ends this program: a
+// busy machine may take long to read it.
 void serveUntilReplaced(QGuiApplication &app)
 {
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &app, &QCoreApplication::quit);
-    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
 }
 
 void copy(const QString &text, bool secret)

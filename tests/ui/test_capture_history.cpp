@@ -266,7 +266,7 @@ private slots:
             f.form->history().addRecord(HistoryRow{"d", "t", "mine"});
         // A file without its empty last line gets one.
         const QString path = f.file("other.csv");
-        writeBytes(path, "D,T,Link\r\n,,f1\r\n,,f2");
+        QVERIFY(writeBytes(path, "D,T,Link\r\n,,f1\r\n,,f2"));
         if (chosen)
             f.fake.dialogs.fileChoices.enqueue(FileChoice{path, 1});
         f.fake.dialogs.answers.enqueue(answer);
@@ -304,7 +304,7 @@ private slots:
         if (bytes.isEmpty())
             QVERIFY(QDir().mkpath(path));
         else
-            writeBytes(path, bytes);
+            QVERIFY(writeBytes(path, bytes));
         f.fake.dialogs.fileChoices.enqueue(FileChoice{path, 1});
         f.fake.dialogs.answers.enqueue(Answer::No);
         QCoro::waitFor(f.form->cyLoadHistoryClick());
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(f.fake.dialogs.messages[0].kind, MessageKind::Warning);
         QCOMPARE(f.urls(), (QStringList{"URL", "mine", ""}));
 
-        writeBytes(f.defaultFile(), kHeaderLine + ",,saved\r\n,,,,,,\r\n");
+        QVERIFY(writeBytes(f.defaultFile(), kHeaderLine + ",,saved\r\n,,,,,,\r\n"));
         f.fake.dialogs.messages.clear();
         QCoro::waitFor(f.form->cyReloadHistoryClick());
         QVERIFY(f.fake.dialogs.messages.isEmpty());
@@ -397,7 +397,7 @@ private slots:
         if (file == "<folder>")
             QVERIFY(QDir().mkpath(path));
         else if (file != "<none>")
-            writeBytes(path, file);
+            QVERIFY(writeBytes(path, file));
         Fixture f(flag, folder.path());
         QCOMPARE(f.urls(), urls);
         QCOMPARE(f.form->cyReloadHistory->isEnabled(), file != "<none>");
@@ -415,7 +415,7 @@ private slots:
         Fixture f;
         f.form->history().addRecord(HistoryRow{"d", "t", "before"});
         const QString path = f.file("other.csv");
-        writeBytes(path, "H,H,Link\r\n,,f1\r\n,,,,,,\r\n");
+        QVERIFY(writeBytes(path, "H,H,Link\r\n,,f1\r\n,,,,,,\r\n"));
         QCoro::Task<bool> load = f.form->LoadHistoryCSV(path);
         QVERIFY(f.form->isBusy());
         QVERIFY(!f.form->SGHistory->isEnabled());

@@ -353,7 +353,7 @@ private slots:
         QFETCH(int, started);
         Windows w;
         const QString browser = QDir(w.fake.folder.path()).filePath(QStringLiteral("browser"));
-        writeBytes(browser, "#!/bin/sh\n");
+        QVERIFY(writeBytes(browser, "#!/bin/sh\n"));
         w.fake.browserChoice = {chosenBrowser, browser};
         w.fake.connectivity.online = online;
         w.fake.dialogs.answers.enqueue(answer);

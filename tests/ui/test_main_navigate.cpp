@@ -103,7 +103,7 @@ private slots:
         Windows w;
         const QString browser = w.fake.folder.filePath(QStringLiteral("bin/browser"));
         QDir().mkpath(QFileInfo(browser).absolutePath());
-        writeBytes(browser, "#!/bin/sh\n");
+        QVERIFY(writeBytes(browser, "#!/bin/sh\n"));
         w.start();
         w.fake.dialogs.fileChoices.enqueue(FileChoice{browser, 1});
         w.form3->cyBrowserPathOpen->click();
@@ -118,7 +118,7 @@ private slots:
     {
         Windows w;
         // The stored choice given at start-up leaves the design hints.
-        writeBytes(w.fake.paths.preferencesFile(), "[Clipboard]\r\nClipboard capture URL and Valid List=1\r\n");
+        QVERIFY(writeBytes(w.fake.paths.preferencesFile(), "[Clipboard]\r\nClipboard capture URL and Valid List=1\r\n"));
         w.start();
         QSignalSpy validHint(w.form.get(), &TForm1::validListHintChanged);
         QCOMPARE(w.form->RGURLListButtons->checkedId(), 1);
@@ -155,7 +155,7 @@ private slots:
         Windows w;
         const QString browser = w.fake.folder.filePath(QStringLiteral("Apps/browser"));
         QDir().mkpath(QFileInfo(browser).absolutePath());
-        writeBytes(browser, "#!/bin/sh\n");
+        QVERIFY(writeBytes(browser, "#!/bin/sh\n"));
         w.drives.programRoot = w.fake.folder.path();
         w.start();
         QVERIFY(!w.form3->cyReloadOptions->isEnabled());

@@ -173,7 +173,7 @@ private slots:
         f.form.CBDeleteInvalidURL->setChecked(true);
         f.setList({f.url("/slowgone"), f.url("/slow"), f.url("/zz-unticked-gone")}, {0, 1});
         const QString dropped = f.fake.folder.filePath("dropped.list");
-        writeBytes(dropped, (f.url("/gone") + "\r\n" + f.url("/a-dropped") + "\r\n").toUtf8());
+        QVERIFY(writeBytes(dropped, (f.url("/gone") + "\r\n" + f.url("/a-dropped") + "\r\n").toUtf8()));
 
         QCoro::Task<> pass = f.form.cyValidateCheckedURLClick();
         QVERIFY(f.form.isValidating());
@@ -358,9 +358,9 @@ private slots:
         QFETCH(Answer, answer);
         Fixture f;
         f.form.CBOValidateURL->setChecked(true);
-        writeBytes(f.form.DefaultListFile, "http://old.org\r\n");
+        QVERIFY(writeBytes(f.form.DefaultListFile, "http://old.org\r\n"));
         const QString other = f.fake.folder.filePath("other.list");
-        writeBytes(other, "http://other.org\r\n");
+        QVERIFY(writeBytes(other, "http://other.org\r\n"));
         f.setList({f.url("/slowgone"), f.url("/slow")}, {});
         f.form.ListModified = true;
         QCoro::Task<> save = f.form.cySaveListClick();

@@ -20,10 +20,10 @@ const QString kAsOpened = QStringLiteral("http://www.example.com/a%20b?q=1");
 enum class Choice { None, Present, FileGone, FolderGone };
 
 // A program file that can be started.
-void makeProgram(const QString &path, const QByteArray &script = "#!/bin/sh\n")
+[[nodiscard]] bool makeProgram(const QString &path, const QByteArray &script = "#!/bin/sh\n")
 {
-    writeBytes(path, script);
-    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser));
+    return writeBytes(path, script)
+        && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ private slots:
         const QString program = folder + QStringLiteral("/browser");
         QVERIFY(QDir().mkpath(folder));
         if (choice == Choice::Present)
-            makeProgram(program);
+            QVERIFY(makeProgram(program));
         if (choice == Choice::FolderGone)
             QVERIFY(QDir(folder).removeRecursively());
         fake.browserChoice = {choice != Choice::None, program};
@@ -159,10 +159,10 @@ private slots:
         const QDir folder(fake.folder.path());
         // Writes each argument followed by a NUL, then renames, so the file appears whole.
         const QString browser = folder.filePath(QStringLiteral("browser"));
-        makeProgram(browser, "#!/bin/sh\n"
-                             "cd \"$(dirname \"$0\")\"\n"
-                             "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > argv.part\n"
-                             "mv argv.part argv\n");
+        QVERIFY(makeProgram(browser, "#!/bin/sh\n"
+                                     "cd \"$(dirname \"$0\")\"\n"
+                                     "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > argv.part\n"
+                                     "mv argv.part argv\n"));
         fake.browserChoice = {true, browser};
 
         OpenURL(services, url);
@@ -176,7 +176,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString browser = QDir(folder.path()).filePath(QStringLiteral("browser"));
-        makeProgram(browser, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho $# > count.part\nmv count.part count\n");
+        QVERIFY(makeProgram(browser, "#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho $# > count.part\nmv count.part count\n"));
         QtLauncher launcher;
         QVERIFY(launcher.startProgram(browser, QString()));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(QStringLiteral("count"))), 20000);

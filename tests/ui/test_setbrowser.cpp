@@ -57,13 +57,13 @@ struct Fixture {
     // A program file at `path`, with its folders.
     static QString makeFile(const QString &path)
     {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        writeBytes(path, "#!/bin/sh\n");
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !writeBytes(path, "#!/bin/sh\n"))
+            qFatal("cannot make the program file");
         return path;
     }
-    void writeIni(const QByteArray &navigation) const
+    [[nodiscard]] bool writeIni(const QByteArray &navigation) const
     {
-        writeBytes(fake.paths.preferencesFile(), "[Navigation]\r\n" + navigation);
+        return writeBytes(fake.paths.preferencesFile(), "[Navigation]\r\n" + navigation);
     }
     // The window as created at start-up.
     TForm3 &start()
@@ -181,7 +181,7 @@ private slots:
     void rememberedSystemDefaultIsReportedMissingAndReset()
     {
         Fixture f;
-        f.writeIni("Remember browser choice=1\r\nBrowser in use EXE name=System default\r\nRelative Test=0\r\n");
+        QVERIFY(f.writeIni("Remember browser choice=1\r\nBrowser in use EXE name=System default\r\nRelative Test=0\r\n"));
         f.start();
         QCOMPARE(f.fake.dialogs.texts(), QStringList{missingText(QStringLiteral("System default"))});
         QCOMPARE(f.fake.dialogs.messages.constFirst().kind, MessageKind::Warning);
@@ -191,13 +191,13 @@ private slots:
     void reloadReadsTheFileAgainAndResetForgetsTheChoice()
     {
         Fixture f;
-        f.writeIni("Remember browser choice=0\r\n");
+        QVERIFY(f.writeIni("Remember browser choice=0\r\n"));
         TForm3 &form = f.start();
         QVERIFY(form.cyReloadOptions->isEnabled());
         Fixture::makeFile(f.drives.programRoot + QStringLiteral("/bin/browser"));
-        f.writeIni("Remember browser choice=1\r\nRelative Test=1\r\nRelative Browser Path=bin/\r\n"
-                   "Relative Browser EXE name=browser\r\nBrowser in use EXE name=browser\r\n"
-                   "Test URL=https://example.org/t\r\n");
+        QVERIFY(f.writeIni("Remember browser choice=1\r\nRelative Test=1\r\nRelative Browser Path=bin/\r\n"
+                           "Relative Browser EXE name=browser\r\nBrowser in use EXE name=browser\r\n"
+                           "Test URL=https://example.org/t\r\n"));
         form.cyReloadOptions->click();
         QCOMPARE(form.Edit1->text(), f.drives.programRoot + QStringLiteral("/bin/browser"));
         QCOMPARE(form.LabelEXE->text(), QStringLiteral("browser"));

@@ -311,7 +311,7 @@ private slots:
         Fixture f;
         // A browser of the user's choice is never used from this list.
         const QString browser = f.fake.folder.filePath("browser");
-        writeBytes(browser, "#!/bin/sh\n");
+        QVERIFY(writeBytes(browser, "#!/bin/sh\n"));
         f.fake.browserChoice = {true, browser};
         f.form.RGURLListButtons->button(choice)->setChecked(true);
         f.fake.connectivity.online = online;

@@ -203,7 +203,7 @@ private slots:
         Fixture f;
         f.setList(before, before.isEmpty() ? QList<int>{} : QList<int>{0});
         const QString file = f.path("saved.list");
-        writeBytes(file, "http://c.org\r\nhttp://A.org\r\nhttp://a.org\r\n");
+        QVERIFY(writeBytes(file, "http://c.org\r\nhttp://A.org\r\nhttp://a.org\r\n"));
         f.fake.dialogs.answers.enqueue(answer);
         f.fake.dialogs.fileChoices.enqueue(fileChosen ? std::optional<FileChoice>(FileChoice{file, 3}) : std::nullopt);
         QCoro::waitFor(f.nav.cyAdvSpeedButton2Click());
