@@ -10,6 +10,7 @@
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/SortURLList.h"
+#include "core/UrlListDocument.h"
 #include "core/UrlListFile.h"
 #include "core/UrlListModel.h"
 #include "ui/browser/WebMonitor.h"
