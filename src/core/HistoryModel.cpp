@@ -311,10 +311,10 @@ void HistoryModel::addRecord(const CaptureRecord &record)
 
 quint64 HistoryModel::addRecords(const std::vector<HistoryRow> &records)
 {
-    const quint64 first = m_nextId;
     if (records.empty())
-        return first;
+        return m_nextId;
     EnsureEmptyRow();
+    const quint64 first = m_nextId;
     // The empty last row takes the first record; the others and the next empty row come
     // in after it.
     const int r = count() - 1;

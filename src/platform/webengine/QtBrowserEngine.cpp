@@ -108,7 +108,7 @@ const QString kLinkSlice = QStringLiteral(R"JS(
     var state = window.linkReads && window.linkReads[read];
     if (!state)
         return null;
-    var parts = [], size = 0, cut = false;
+    var parts = [], size = 0, cut = false, length = 0;
     while (state.next < state.links.length && size < limit) {
         var link = state.links[state.next];
         var part = link.substring(state.offset, state.offset + limit - size);
@@ -117,6 +117,7 @@ const QString kLinkSlice = QStringLiteral(R"JS(
         if (state.offset + part.length < link.length) {
             state.offset += part.length;
             cut = true;
+            length = link.length;
             break;
         }
         state.offset = 0;
@@ -125,7 +126,7 @@ const QString kLinkSlice = QStringLiteral(R"JS(
     var end = state.next >= state.links.length;
     if (end)
         delete window.linkReads[read];
-    return {parts: parts, cut: cut, end: end};
+    return {parts: parts, cut: cut, length: length, end: end};
 })(%1, %2)
 )JS");
 
@@ -377,7 +378,10 @@ void QtBrowserEngine::readLinkSlice(const std::shared_ptr<LinkRead> &read)
                                   else
                                       links.append(parts[i].toString());
                               }
-                              read->cut = slice.value(QStringLiteral("cut")).toBool();
+                              const bool wasCut = std::exchange(read->cut, slice.value(QStringLiteral("cut")).toBool());
+                              // A long link gets its whole room at once, not again with every piece.
+                              if (read->cut && !(wasCut && parts.size() == 1))
+                                  links.last().reserve(slice.value(QStringLiteral("length")).toLongLong());
                               if (slice.value(QStringLiteral("end")).toBool())
                                   read->done(std::move(read->links));
                               else

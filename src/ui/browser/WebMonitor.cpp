@@ -51,7 +51,7 @@ namespace {
 // page of long links costs no longer turns than others, nor a slow machine.
 constexpr qsizetype kRecordGroup = 256;
 constexpr qsizetype kRecordGroupChars = 1 << 18;
-constexpr qint64 kRecordTurnMs = 10;
+constexpr qint64 kRecordTurnMs = 5;
 // What a window frame adds to the client area in the design: the placement's Width and
 // Height are the window's outer size.
 constexpr QSize kDesignFrame(800 - 784, 594 - 555);
