@@ -32,7 +32,7 @@ QString withSlashes(QString url)
     if (colon < 0)
         return url;
     qsizetype from = colon + 1;
-    if (colon + 2 < url.size() && isSlash(url[colon + 1]) && isSlash(url[colon + 2]))
+    if (colon + 2 < url.size() && isSlash(url.at(colon + 1)) && isSlash(url.at(colon + 2)))
         from = colon + 3;
     // Read without writing, so that a text without backslashes is never copied.
     for (qsizetype i = from; i < url.size(); ++i) {
