@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -59,7 +61,9 @@ QCoro::Task<std::optional<QString>> lookupIPv4(QString host)
 
 namespace {
 
-// The long time format without its time zone.
+// The most time one turn of the event loop spends filling the records of an answer.
+constexpr qint64 kFillTurnMs = 5;
+
 } // namespace
 
 HistoryRecorder::HistoryRecorder(HistoryModel &history, const Connectivity &connectivity, QObject *parent)
@@ -159,9 +163,24 @@ QCoro::Task<> HistoryRecorder::lookUp(QString host, QString key)
     const QString ip = address ? *address
         : m_connectivity.isInternetConnected() ? QStringLiteral("Unresolved.")
                                                : QStringLiteral("No Internet");
-    const QList<Waiter> waiters = m_waiting.take(key);
-    for (const Waiter &waiter : waiters)
-        fillIP(waiter, ip);
+    // The answer fills its records in turns of the event loop: a host that a page links a
+    // hundred thousand times must not hold the windows still. Records made meanwhile for
+    // the same host take the same answer.
+    QElapsedTimer turn;
+    turn.start();
+    for (auto waiting = m_waiting.find(key); waiting != m_waiting.end(); waiting = m_waiting.find(key)) {
+        if (waiting->isEmpty()) {
+            m_waiting.erase(waiting);
+            break;
+        }
+        fillIP(waiting->takeFirst(), ip);
+        if (turn.elapsed() >= kFillTurnMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            turn.restart();
+        }
+    }
     if (m_waiting.isEmpty())
         emit lookupsSettled();
 }

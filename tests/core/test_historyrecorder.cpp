@@ -194,6 +194,27 @@ private slots:
         QCOMPARE(group.record(2), (QStringList{"http://www.example.com/", "Browser", "Yes", "example.com", "93.184.216.34"}));
     }
 
+    // A host that a page links many times: its one answer reaches every record, and the
+    // lookups settle once all have it.
+    void oneAnswerFillsEveryRecordOfItsHost()
+    {
+        Fixture f;
+        Gate gate;
+        f.resolver.gate = &gate;
+        f.resolver.answers.insert("a.org", "1.1.1.1");
+        QStringList urls;
+        for (int i = 0; i < 20000; ++i)
+            urls.append(QStringLiteral("http://a.org/%1").arg(i));
+        f.recorder.AddHistoryRecords(urls, CaptureOrigin::Browser, true);
+        QCOMPARE(f.resolver.asked, QStringList{"a.org"});
+        QSignalSpy settled(&f.recorder, &HistoryRecorder::lookupsSettled);
+        emit gate.opened();
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 30000);
+        QCOMPARE(f.recorder.pendingLookups(), 0);
+        for (int row = 1; row <= urls.size(); ++row)
+            QCOMPARE(f.history.cell(row, ColIP), QStringLiteral("1.1.1.1"));
+    }
+
     void pendingRecordsStayWholeWhileRowsChange()
     {
         Fixture f;
