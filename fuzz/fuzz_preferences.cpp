@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Values values{MainPreferences::read(ini, kPlacement, kBrowserPlacement), NavigationPreferences::read(ini)};
 
     require(ini.save(), "a file read is saved");
-    requireSame(readFile(path), decodeTextFile(bytes).toUtf8(), "saved unchanged, every line stays as it was");
+    const QString text = decodeTextFile(bytes);
+    requireSame(readFile(path), (needsUtf8Mark(text) ? kUtf8Mark.toByteArray() : QByteArray()) + text.toUtf8(),
+                "saved unchanged, every line stays as it was");
     require(readValues(path) == values, "saved unchanged, every value reads back as it was");
 
     // The same values written over the file's own change nothing a reader sees.

@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView bytes = input(data, size);
     ListTextReader whole;
     whole.feed(bytes);
-    const bool nul = whole.sawNul();
     const QStringList texts = whole.finish();
+    const bool nul = whole.sawNul();
     for (const qsizetype length : pieceLengths(bytes)) {
         ListTextReader reader;
         inPieces(bytes, length, [&](QByteArrayView piece) { reader.feed(piece); });
-        require(reader.sawNul() == nul, "a NUL is seen in pieces as at once");
         const QStringList pieceTexts = reader.finish();
+        require(reader.sawNul() == nul, "a NUL is seen in pieces as at once");
         if (!nul)
             requireSame(pieceTexts, texts, "read in pieces, a list gives the texts it gives at once");
     }

@@ -35,12 +35,19 @@ private:
     // How many bytes at the end may belong to a character that continues further.
     qsizetype unfinished(QByteArrayView bytes) const;
     QString run(QByteArrayView bytes);
+    void replaceLoneSurrogates(QString &text);
 
     QStringConverter::Encoding m_encoding;
     QStringDecoder m_decoder;
     QByteArray m_held;
     bool m_error = false;
 };
+
+// Text files are written as UTF-8 without a byte-order mark, except a text that begins
+// with U+FEFF: read back, that character would be taken for the mark and dropped, so the
+// mark goes first.
+inline constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
+inline bool needsUtf8Mark(QStringView text) { return text.startsWith(QChar(0xFEFF)); }
 
 // The same text as UTF-8: the bytes themselves (without a mark) when they are UTF-8
 // already, so that a large file is not converted twice.
