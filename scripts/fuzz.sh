@@ -15,6 +15,9 @@ fi
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 cmake --build build-fuzz
 mkdir -p build-fuzz/findings
+# The address checker clears the records of a large buffer in place instead of mapping
+# them anew: many times faster on a virtual machine, and it checks the same.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-clear_shadow_mmap_threshold=1073741824}"
 for target in fuzz_history_csv fuzz_url_list fuzz_preferences fuzz_update_page fuzz_text_decoding; do
   # New inputs go to a folder of the build; the seeds in the repository stay as they are.
   mkdir -p "build-fuzz/corpus/$target"

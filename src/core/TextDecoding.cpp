@@ -17,6 +17,19 @@ ByteOrderMark byteOrderMark(QByteArrayView head)
     return {};
 }
 
+QString decodeTextFile(QByteArrayView bytes)
+{
+    const ByteOrderMark mark = byteOrderMark(bytes);
+    // Decoded as pieces are: a character cut by the end of the file is one replacement
+    // character here too, not dropped.
+    PieceDecoder decoder(mark.encoding);
+    QString text = decoder.decode(bytes.sliced(mark.length));
+    text += decoder.finish();
+    if (mark.length == 0 && decoder.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
 PieceDecoder::PieceDecoder(QStringConverter::Encoding encoding)
     : m_encoding(encoding),
       m_decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
@@ -96,19 +109,6 @@ QString PieceDecoder::finish()
 {
     const QByteArray rest = std::exchange(m_held, QByteArray());
     return rest.isEmpty() ? QString() : run(rest);
-}
-
-QString decodeTextFile(QByteArrayView bytes)
-{
-    const ByteOrderMark mark = byteOrderMark(bytes);
-    // Decoded as pieces are: a character cut by the end of the file is one replacement
-    // character here too, not dropped.
-    PieceDecoder decoder(mark.encoding);
-    QString text = decoder.decode(bytes.sliced(mark.length));
-    text += decoder.finish();
-    if (mark.length == 0 && decoder.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
 }
 
 namespace {

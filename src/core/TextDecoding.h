@@ -18,6 +18,13 @@ ByteOrderMark byteOrderMark(QByteArrayView head);
 // one the text is UTF-8, and a file that is not valid UTF-8 (from an older 8-bit
 // program) is taken byte for character, so no byte is lost.
 QString decodeTextFile(QByteArrayView bytes);
+
+// Text files are written as UTF-8 without a byte-order mark, except a text that begins
+// with U+FEFF: read back, that character would be taken for the mark and dropped, so the
+// mark goes first.
+inline constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
+inline bool needsUtf8Mark(QStringView text) { return text.startsWith(QChar(0xFEFF)); }
+
 // Decodes a text that comes in pieces exactly as decoding it at once would: a character
 // cut by the end of a piece waits for the next piece, so none is lost or changed at the
 // cut. U+FEFF is kept wherever it comes; the caller skips a byte-order mark.
@@ -42,12 +49,6 @@ private:
     QByteArray m_held;
     bool m_error = false;
 };
-
-// Text files are written as UTF-8 without a byte-order mark, except a text that begins
-// with U+FEFF: read back, that character would be taken for the mark and dropped, so the
-// mark goes first.
-inline constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
-inline bool needsUtf8Mark(QStringView text) { return text.startsWith(QChar(0xFEFF)); }
 
 // The same text as UTF-8: the bytes themselves (without a mark) when they are UTF-8
 // already, so that a large file is not converted twice.
