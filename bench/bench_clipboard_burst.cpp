@@ -2,7 +2,10 @@
 // each told to the main window as a clipboard watcher tells a real copy, probed against
 // a local server that answers at once, recorded in the history (its window open) and put
 // into the sorted list. Reported: the longest the event loop went without running
-// (stall_ms) and the time from the first copy to the last capture.
+// (stall_ms), the most processor time the GUI thread used between two ticks of the
+// watch (stall_cpu_ms: the program's own part, whatever the load of the machine), the
+// GUI thread's processor time per copy, and the time from the first copy to the last
+// capture.
 #include "core/UrlListModel.h"
 #include "ui/main/Main.h"
 
@@ -39,6 +42,8 @@ void BM_ClipboardBurst(benchmark::State &state)
     HttpTestServer server;
     server.answerOthers({200, {}, {}});
     double stall = 0;
+    double stallCpu = 0;
+    double guiCpuMs = 0;
     for (auto _ : state) {
         MainWindows windows;
         windows.form.CBValidateClipboardURL->setChecked(true);
@@ -65,20 +70,27 @@ void BM_ClipboardBurst(benchmark::State &state)
                 copier.stop();
         });
         QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+        // The windows' first layout and painting are not part of the burst.
+        QCoreApplication::processEvents();
         StallWatch watch;
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuBefore = StallWatch::threadCpuNs();
         copier.start();
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        guiCpuMs += double(StallWatch::threadCpuNs() - cpuBefore) / 1e6;
         stall = std::max(stall, watch.longestMs());
+        stallCpu = std::max(stallCpu, watch.longestCpuMs());
         if (windows.form.urlList().count() != copies)
             state.SkipWithError("not every copy was captured");
     }
     state.counters["stall_ms"] = stall;
+    state.counters["stall_cpu_ms"] = stallCpu;
+    state.counters["cpu_per_copy_ms"] = guiCpuMs / double(copies * state.iterations());
 }
 
-BENCHMARK(BM_ClipboardBurst)->Args({2000, 10})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ClipboardBurst)->Args({2000, 10})->Args({500, 10})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
