@@ -108,7 +108,13 @@ QString PieceDecoder::decode(QByteArrayView piece)
 QString PieceDecoder::finish()
 {
     const QByteArray rest = std::exchange(m_held, QByteArray());
-    return rest.isEmpty() ? QString() : run(rest);
+    if (m_encoding == QStringConverter::Utf8 || rest.size() % 2 == 0)
+        return rest.isEmpty() ? QString() : run(rest);
+    // A byte left over from UTF-16 is a character cut by the end, which Qt's decoder
+    // drops without a word.
+    QString text = run(QByteArrayView(rest).first(rest.size() - 1));
+    m_error = true;
+    return text + QChar(QChar::ReplacementCharacter);
 }
 
 namespace {
