@@ -34,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     "decoded in pieces, a text is the text decoded at once");
         require(pieceError == error, "an error is found in pieces as at once");
     }
+    // Nothing is dropped without a word: a text decoded without error encodes back to its bytes.
+    if (!error) {
+        QStringEncoder encoder(mark.encoding, QStringConverter::Flag::Stateless);
+        requireSame(QByteArray(encoder.encode(once)), body.toByteArray(), "a text without errors is its bytes");
+    }
     const QString text = decodeTextFile(bytes);
     // Without a mark, a text that is not UTF-8 is taken byte for character.
     requireSame(text, mark.length == 0 && error ? QString::fromLatin1(bytes) : once,
