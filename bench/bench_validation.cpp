@@ -8,11 +8,10 @@
 #include "core/Connectivity.h"
 
 #include "HttpTestServer.h"
+#include "StallWatch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace quorvane;
@@ -81,26 +80,6 @@ SlowServer &server()
     static SlowServer instance;
     return instance;
 }
-
-// Measures the longest time the event loop went without running a 5 ms timer.
-class StallWatch {
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    double longestMs() const { return double(m_longest); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 QCoro::Task<int> oneAtATime(UrlProbe &probe, QStringList urls)
 {

@@ -9,6 +9,7 @@ qcoro-qt6-dev libicu-dev
 libxcb1-dev libxcb-xfixes0-dev libwayland-dev libwayland-bin
 xvfb xauth xclip xdotool at-spi2-core dbus-x11 fonts-dejavu-core sway wl-clipboard
 libbenchmark-dev hyperfine poppler-utils
+clang libclang-rt-14-dev
 binutils
 desktop-file-utils appstream dpkg-dev file
 "

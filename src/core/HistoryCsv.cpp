@@ -188,14 +188,21 @@ bool writeHistoryCsv(const QString &path, const HistoryTable &table, QString *er
     auto put = [&file](const QByteArray &bytes) { return file.write(bytes); };
     bool ok = file.open();
     if (ok) {
+        // Written in chunks that start small, so that a short history needs no megabyte,
+        // and double with each write up to kChunk.
         constexpr qsizetype kChunk = 1 << 20;
+        qsizetype limit = 64 * 1024;
         QByteArray chunk;
-        chunk.reserve(kChunk + 4096);
+        chunk.reserve(limit + 4096);
+        if (table.rowCount() > 0 && table.utf8(0, 0).startsWith(kUtf8Mark))
+            chunk += kUtf8Mark;
         for (int r = 0; r < table.rowCount() && ok; ++r) {
             appendCsvLine(chunk, table, r);
-            if (chunk.size() > kChunk) {
+            if (chunk.size() > limit) {
                 ok = put(chunk);
-                chunk.clear();
+                chunk.resize(0);
+                limit = std::min(2 * limit, kChunk);
+                chunk.reserve(limit + 4096);
             }
         }
         ok = ok && put(chunk) && file.commit();

@@ -9,7 +9,8 @@
 namespace quorvane {
 
 // The history file: one line per table row, seven comma-separated fields, CR LF after
-// every line, UTF-8 without a byte-order mark.
+// every line, UTF-8 without a byte-order mark (but for a first cell that begins with
+// U+FEFF: TextDecoding.h).
 
 struct HistoryReadResult {
     bool ok = false;

@@ -20,6 +20,8 @@ struct NavigationPreferences {
     QString relBrowser = kSystemDefault;
     QString testURL = kBuiltInTestURL;
 
+    bool operator==(const NavigationPreferences &) const = default;
+
     // Missing keys give the values above.
     static NavigationPreferences read(const PreferencesFile &ini);
     // In the file's order of keys.

@@ -205,7 +205,10 @@ bool PreferencesFile::save()
     QString text;
     for (const Line &line : std::as_const(m_lines))
         text += line.text + line.end;
-    if (writeFileAtomically(m_path, text.toUtf8()))
+    QByteArray bytes = text.toUtf8();
+    if (needsUtf8Mark(text))
+        bytes.prepend(kUtf8Mark);
+    if (writeFileAtomically(m_path, bytes))
         return false;
     m_status = Status::Loaded;
     return true;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@ namespace quorvane {
 namespace {
 
 constexpr qsizetype kPieceBytes = 1 << 20;
+// A small file is read with a piece of its own size: no megabyte for a few lines.
+constexpr qsizetype kSmallestPiece = 64 * 1024;
 
 using Outcome = RegularFileRead::Outcome;
 
@@ -28,8 +31,9 @@ struct Descriptor {
 };
 
 // Opens `path` for reading if it is a regular file, checked before opening and again on
-// what was opened, in case the name changed hands in between.
-RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &descriptor)
+// what was opened, in case the name changed hands in between; `size` is what the opened
+// file says it holds.
+RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &descriptor, qint64 &size)
 {
     struct stat before {};
     if (::stat(name.constData(), &before) != 0)
@@ -49,6 +53,7 @@ RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &de
         return systemFailure(errno);
     if (!S_ISREG(opened.st_mode))
         return {Outcome::NotRegular, 0};
+    size = opened.st_size;
     // Read once from start to end: a file not in the cache yet comes in larger steps.
     ::posix_fadvise(descriptor.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return {};
@@ -59,10 +64,12 @@ RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &de
 RegularFileRead readRegularFile(const QString &path, qint64 limit, const std::function<void(QByteArrayView)> &take)
 {
     Descriptor descriptor{-1};
-    const RegularFileRead opened = openRegular(QFile::encodeName(path), limit, descriptor);
+    qint64 size = 0;
+    const RegularFileRead opened = openRegular(QFile::encodeName(path), limit, descriptor, size);
     if (!opened.ok())
         return opened;
-    QByteArray piece(kPieceBytes, Qt::Uninitialized);
+    // One byte more than the file holds sees its end in the same read.
+    QByteArray piece(qsizetype(std::clamp<qint64>(size + 1, kSmallestPiece, kPieceBytes)), Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
         const ssize_t got = ::read(descriptor.fd, piece.data(), size_t(piece.size()));

@@ -20,8 +20,11 @@ ByteOrderMark byteOrderMark(QByteArrayView head)
 QString decodeTextFile(QByteArrayView bytes)
 {
     const ByteOrderMark mark = byteOrderMark(bytes);
-    QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    // Decoded as pieces are: a character cut by the end of the file is one replacement
+    // character here too, not dropped.
+    PieceDecoder decoder(mark.encoding);
     QString text = decoder.decode(bytes.sliced(mark.length));
+    text += decoder.finish();
     if (mark.length == 0 && decoder.hasError())
         return QString::fromLatin1(bytes);
     return text;
@@ -64,7 +67,28 @@ QString PieceDecoder::run(QByteArrayView bytes)
 {
     QString text = m_decoder.decode(bytes);
     m_error = m_error || m_decoder.hasError();
+    if (m_encoding != QStringConverter::Utf8)
+        replaceLoneSurrogates(text);
     return text;
+}
+
+// Qt's UTF-16 decoder passes a lone surrogate through, and UTF-8 has no form for one: it
+// becomes a replacement character, as a broken UTF-8 sequence does, so that the text
+// written again reads back the same. A pair is never cut here: unfinished() holds back
+// a high surrogate at the end of a piece.
+void PieceDecoder::replaceLoneSurrogates(QString &text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar::ReplacementCharacter;
+        m_error = true;
+    }
 }
 
 QString PieceDecoder::decode(QByteArrayView piece)
@@ -84,7 +108,13 @@ QString PieceDecoder::decode(QByteArrayView piece)
 QString PieceDecoder::finish()
 {
     const QByteArray rest = std::exchange(m_held, QByteArray());
-    return rest.isEmpty() ? QString() : run(rest);
+    if (m_encoding == QStringConverter::Utf8 || rest.size() % 2 == 0)
+        return rest.isEmpty() ? QString() : run(rest);
+    // A byte left over from UTF-16 is a character cut by the end, which Qt's decoder
+    // drops without a word.
+    QString text = run(QByteArrayView(rest).first(rest.size() - 1));
+    m_error = true;
+    return text + QChar(QChar::ReplacementCharacter);
 }
 
 namespace {

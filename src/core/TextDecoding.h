@@ -18,6 +18,13 @@ ByteOrderMark byteOrderMark(QByteArrayView head);
 // one the text is UTF-8, and a file that is not valid UTF-8 (from an older 8-bit
 // program) is taken byte for character, so no byte is lost.
 QString decodeTextFile(QByteArrayView bytes);
+
+// Text files are written as UTF-8 without a byte-order mark, except a text that begins
+// with U+FEFF: read back, that character would be taken for the mark and dropped, so the
+// mark goes first.
+inline constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
+inline bool needsUtf8Mark(QStringView text) { return text.startsWith(QChar(0xFEFF)); }
+
 // Decodes a text that comes in pieces exactly as decoding it at once would: a character
 // cut by the end of a piece waits for the next piece, so none is lost or changed at the
 // cut. U+FEFF is kept wherever it comes; the caller skips a byte-order mark.
@@ -35,6 +42,7 @@ private:
     // How many bytes at the end may belong to a character that continues further.
     qsizetype unfinished(QByteArrayView bytes) const;
     QString run(QByteArrayView bytes);
+    void replaceLoneSurrogates(QString &text);
 
     QStringConverter::Encoding m_encoding;
     QStringDecoder m_decoder;

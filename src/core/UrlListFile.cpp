@@ -13,6 +13,7 @@ namespace quorvane {
 namespace {
 
 constexpr qsizetype kChunkBytes = 1 << 20;
+constexpr qsizetype kFirstChunkBytes = 64 * 1024;
 
 ListFileError refused(const QString &path, const QString &why)
 {
@@ -187,13 +188,20 @@ std::optional<ListFileError> writeListFile(const QString &path, const QStringLis
     AtomicFile file(path);
     if (!file.open())
         return file.error();
-    // Each line is encoded straight into one reused buffer.
+    // Each line is encoded straight into one reused buffer. It starts small, so that a
+    // short list needs no megabyte, and doubles with each flush up to kChunkBytes.
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+    QByteArray buffer(kFirstChunkBytes, Qt::Uninitialized);
     qsizetype used = 0;
+    if (!lines.isEmpty() && needsUtf8Mark(lines.first())) {
+        std::copy(kUtf8Mark.begin(), kUtf8Mark.end(), buffer.begin());
+        used = kUtf8Mark.size();
+    }
     auto flush = [&]() {
         const bool ok = file.write(QByteArrayView(buffer.constData(), used));
         used = 0;
+        if (buffer.size() < kChunkBytes)
+            buffer.resize(std::min(2 * buffer.size(), kChunkBytes));
         return ok;
     };
     for (const QString &line : lines) {

@@ -70,7 +70,8 @@ private:
 // are followed (a pipe, a device) are refused.
 ListReadResult readListFile(const QString &path);
 
-// Writes each text followed by CR LF, UTF-8 without a byte-order mark, atomically
+// Writes each text followed by CR LF, UTF-8 without a byte-order mark (but for a first
+// text that begins with U+FEFF: TextDecoding.h), atomically
 // (AtomicFile): on failure the previous file stays whole.
 std::optional<ListFileError> writeListFile(const QString &path, const QStringList &lines);
 

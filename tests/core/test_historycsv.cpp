@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("UTF-16LE BOM") << le << text;
         QTest::newRow("UTF-16BE BOM") << be << text;
         QTest::newRow("8-bit code page keeps every byte") << QByteArray("caf\xe9") << QStringLiteral("caf\u00e9");
+        QTest::newRow("UTF-16: lone surrogate, character cut by the end")
+            << QByteArray("\xFF\xFE\x3D\x2B\x00\xDE\x61\x00\x00\xD0\x7A", 11)
+            << QStringLiteral("\u2B3D\uFFFDa\uD000\uFFFD");
     }
     void decodesByByteOrderMark()
     {
@@ -206,6 +209,10 @@ private slots:
             << QByteArray("\xEF\xBB\xBF\xFF\xFE" "a,b\r\nc,d\r\n") << QStringList{"\ufffd\ufffda|b", "c|d"};
         QTest::newRow("U+FEFF starting a line")
             << QByteArray("h\r\n\xEF\xBB\xBFx,y\r\n") << QStringList{"h", QChar(0xfeff) + QStringLiteral("x|y")};
+        QTest::newRow("U+FEFF starting the first cell")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx,y\r\n") << QStringList{QChar(0xfeff) + QStringLiteral("x|y")};
+        QTest::newRow("UTF-16: a lone surrogate, a character cut by the end")
+            << QByteArray("\xFF\xFE" "a\0,\0\x00\xD8,\0b\0\r\0\n\0c", 17) << QStringList{"a|\ufffd|b", "\ufffd"};
     }
     void readsByTheListFileRule()
     {

@@ -185,6 +185,21 @@ private slots:
         QVERIFY(fileBytes(path()).startsWith("[WB Navigation]\r\nHome page=https://"));
     }
 
+    // U+FEFF at the start of the text, after a UTF-16 mark: saved as UTF-8 without a mark, it
+    // would be read back as one and dropped.
+    void aTextBeginningWithFeffIsSavedAfterAMark()
+    {
+        QVERIFY(writeBytes(path(), QByteArray("\xFF\xFE\xFF\xFEk\0=\0\x31\0", 10)));
+        PreferencesFile ini(path());
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        QVERIFY(ini.save());
+        const QByteArray saved = fileBytes(path());
+        QCOMPARE(saved, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFk=1"));
+        QCOMPARE(ini.load(), PreferencesFile::Status::Loaded);
+        QVERIFY(ini.save());
+        QCOMPARE(fileBytes(path()), saved);
+    }
+
     void anOlder8BitFileIsReadByteForCharacter()
     {
         QVERIFY(writeBytes(path(), "[WB Navigation]\r\nHome page=http://caf\xE9.example/\r\n"));

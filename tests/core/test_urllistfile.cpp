@@ -77,10 +77,14 @@ private slots:
         // Cut in pieces between the two, a decoder that keeps state swallows the '/'.
         QTest::newRow("unfinished character before a slash")
             << QByteArray("\xEF\xBB\xBF" "a\xC3/b") << QStringList{"a\ufffd/b"};
-        QTest::newRow("UTF-16 lone high surrogate")
+        // UTF-8 has no form for a lone surrogate: kept, it would not read back as written.
+        QTest::newRow("UTF-16 lone surrogates")
             << QByteArray("\xFF\xFE") + utf16("a", QSysInfo::LittleEndian) + QByteArray("\x00\xD8", 2)
-                   + utf16("/b", QSysInfo::LittleEndian)
-            << QStringList{QStringLiteral("a") + QChar(0xd800) + QStringLiteral("/b")};
+                   + utf16("/", QSysInfo::LittleEndian) + QByteArray("\x00\xDE", 2) + utf16("b", QSysInfo::LittleEndian)
+            << QStringList{"a\ufffd/\ufffdb"};
+        QTest::newRow("UTF-16 cut by the end of the file")
+            << QByteArray("\xFE\xFF") + utf16("ab", QSysInfo::BigEndian) + QByteArray("\x00", 1)
+            << QStringList{"ab\ufffd"};
         QTest::newRow("markup is not interpreted")
             << QByteArray("<!DOCTYPE html>\r\n<p><a href=\"x&amp;y\">x&amp;y</a></p>\r\n")
             << QStringList{"<!DOCTYPE html>", "<p><a href=\"x&amp;y\">x&amp;y</a></p>"};
@@ -213,6 +217,10 @@ private slots:
         QTest::newRow("an empty text") << QStringList{""} << QByteArray("\r\n");
         QTest::newRow("UTF-8, no mark")
             << QStringList{"http://\u00e9.fr/\u4e2d"} << QByteArray("http://\xc3\xa9.fr/\xe4\xb8\xad\r\n");
+        // Read back without the mark, the first text would lose its U+FEFF to it.
+        QTest::newRow("a mark before a first text that begins with U+FEFF")
+            << QStringList{QChar(0xfeff) + QStringLiteral("a"), QChar(0xfeff) + QStringLiteral("b")}
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF" "b\r\n");
     }
     void writesPlainList()
     {
