@@ -266,6 +266,8 @@ void runHistory(const QString &folder)
     bool closed = false;
     QObject::connect(program.form.get(), &TForm1::closed, [&] { closed = true; });
     program.form->CBSaveHistory->setChecked(true);
+    // The captures changed the list: the close asks whether to save it first.
+    program.fake.dialogs.answers.enqueue(Answer::No);
     bool gone = false;
     report("close with \"Save on exiting\", until the save is on disk", measure(probe, [&] {
         program.form->close();
