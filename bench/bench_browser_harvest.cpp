@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 using namespace quorvane;
 using namespace quorvane::test;
 
@@ -33,6 +35,14 @@ QByteArray bigPage(int links, int length)
         page += "<a href='http://host" + QByteArray::number(i % 500) + ".example/page/" + QByteArray::number(i) + tail
             + "'>link</a>\n";
     return page + "</body></html>";
+}
+
+// Processor time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 QCoro::Task<std::optional<QString>> answerAtOnce(QString) { co_return QStringLiteral("192.0.2.1"); }
@@ -75,23 +85,31 @@ void BM_HarvestPage(benchmark::State &state)
     }
 
     qint64 longestStall = 0;
+    qint64 longestStallCpu = 0;
     for (auto _ : state) {
         nav.urlList().clear();
         windows.history.history().resetToHeader();
         bool finished = false;
         auto connection = QObject::connect(&nav, &TFormNav::harvestFinished, [&] { finished = true; });
         // A timer that should fire every millisecond: the longest gap between two of its
-        // ticks is the longest time the window could not answer.
+        // ticks is the longest time the window could not answer, the machine's load
+        // included; the most processor time the GUI thread used between two ticks is the
+        // program's own part of it.
         QElapsedTimer sinceTick;
         qint64 stall = 0;
+        qint64 lastCpu = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             stall = std::max(stall, sinceTick.restart());
+            const qint64 cpu = threadCpuNs();
+            longestStallCpu = std::max(longestStallCpu, cpu - lastCpu);
+            lastCpu = cpu;
         });
         QElapsedTimer clock;
         clock.start();
         sinceTick.start();
+        lastCpu = threadCpuNs();
         ticker.start(1);
         nav.cyPageCapture->click();
         runUntil([&] { return finished; });
@@ -105,6 +123,7 @@ void BM_HarvestPage(benchmark::State &state)
             state.SkipWithError("the harvest is incomplete");
     }
     state.counters["longest_stall_ms"] = double(longestStall);
+    state.counters["most_gui_cpu_between_ticks_ms"] = double(longestStallCpu) / 1e6;
     state.SetItemsProcessed(state.iterations() * links);
 }
 BENCHMARK(BM_HarvestPage)

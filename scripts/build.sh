@@ -1,5 +1,6 @@
 #!/bin/sh
 # Configures (once) and builds into ./build with Ninja; ccache speeds rebuilds where present.
+# Builds the targets given, or everything.
 set -eu
 cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then
@@ -9,4 +10,5 @@ if [ ! -f build/build.ninja ]; then
 fi
 # The precompiled headers are cached only with these (ccache's own advice for them).
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
-cmake --build build
+[ $# -eq 0 ] || set -- --target "$@"
+cmake --build build "$@"

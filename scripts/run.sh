@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh quorvane quorvane_webengine
 prefix="${QUORVANE_PREFIX:-$HOME/.local}"
 cmake --install build --prefix "$prefix" >/dev/null
 exec "$prefix/bin/quorvane" "$@"

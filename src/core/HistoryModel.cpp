@@ -324,6 +324,31 @@ void HistoryModel::addRecord(const CaptureRecord &record)
     setRowCount(count() + 1);
 }
 
+quint64 HistoryModel::addRecords(const std::vector<HistoryRow> &records)
+{
+    if (records.empty())
+        return m_nextId;
+    EnsureEmptyRow();
+    const quint64 first = m_nextId;
+    // The empty last row takes the first record; the others and the next empty row come
+    // in after it.
+    const int r = count() - 1;
+    const int added = int(records.size());
+    m_table.setRow(r, records.front());
+    m_ids[r] = newId();
+    emit dataChanged(index(r, 0), index(r, kHistoryColumns - 1));
+    beginInsertRows({}, r + 1, r + added);
+    m_table.resize(r + 1 + added);
+    m_ids.resize(r + 1 + added);
+    for (int k = 1; k < added; ++k) {
+        m_table.setRow(r + k, records[size_t(k)]);
+        m_ids[r + k] = newId();
+    }
+    m_ids[r + added] = newId();
+    endInsertRows();
+    return first;
+}
+
 std::vector<CaptureRecord> HistoryModel::takeRecordsFrom(quint64 firstId)
 {
     std::vector<CaptureRecord> taken;

@@ -102,6 +102,10 @@ public:
 
     // Fills the empty last row with `cells` as a new record and adds the next empty row.
     quint64 addRecord(const HistoryRow &cells);
+    // Adds the records in order as `addRecord` would, with one insertion of rows: a page of
+    // links is recorded without a notice to the views for every link. Answers the first
+    // record's identity; the others follow it one by one.
+    quint64 addRecords(const std::vector<HistoryRow> &records);
     // Puts a record that was taken out back in, as `addRecord` would, keeping its identity.
     void addRecord(const CaptureRecord &record);
     // Takes out the records (never the last row) whose identity is at least `firstId`.

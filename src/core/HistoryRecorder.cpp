@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -59,7 +61,9 @@ QCoro::Task<std::optional<QString>> lookupIPv4(QString host)
 
 namespace {
 
-// The long time format without its time zone.
+// The most time one turn of the event loop spends filling the records of an answer.
+constexpr qint64 kFillTurnMs = 5;
+
 } // namespace
 
 HistoryRecorder::HistoryRecorder(HistoryModel &history, const Connectivity &connectivity, QObject *parent)
@@ -76,27 +80,56 @@ void HistoryRecorder::setLocale(const QLocale &locale)
     m_timeFormat = longTimeFormat(locale);
 }
 
-void HistoryRecorder::AddHistoryRecord(const QString &url, CaptureOrigin origin, bool validate)
+HistoryRow HistoryRecorder::recordCells(const QString &url, CaptureOrigin origin, bool validate, const QString &date,
+                                        const QString &time, std::optional<QString> &host) const
 {
     HistoryRow cells;
-    // Two clock readings: a record made at midnight may carry one day and the next's time.
-    cells[ColDate] = m_locale.toString(m_clock().date(), m_dateFormat);
-    cells[ColTime] = m_locale.toString(m_clock().time(), m_timeFormat);
+    cells[ColDate] = date;
+    cells[ColTime] = time;
     cells[ColURL] = url;
     const bool browser = origin == CaptureOrigin::Browser;
     cells[ColOrigin] = browser ? QStringLiteral("Browser") : QStringLiteral("Clipboard");
     cells[ColValidate] = validate ? QStringLiteral("Yes") : QStringLiteral("No");
-    const QString host = GetURLHost(url);
-    cells[ColDomain] = historyDomain(host);
-    const bool noLookup = browser && cells[ColDomain].isEmpty();
-    if (noLookup) {
+    host = GetURLHost(url);
+    cells[ColDomain] = historyDomain(*host);
+    if (browser && cells[ColDomain].isEmpty()) {
         cells[ColDomain] = QStringLiteral("N/A");
         cells[ColValidate] = QStringLiteral("N/A");
         cells[ColIP] = QStringLiteral("N/A");
+        host.reset();
     }
+    return cells;
+}
+
+void HistoryRecorder::AddHistoryRecord(const QString &url, CaptureOrigin origin, bool validate)
+{
+    // Two clock readings: a record made at midnight may carry one day and the next's time.
+    const QString date = m_locale.toString(m_clock().date(), m_dateFormat);
+    const QString time = m_locale.toString(m_clock().time(), m_timeFormat);
+    std::optional<QString> host;
+    const HistoryRow cells = recordCells(url, origin, validate, date, time, host);
     const quint64 id = m_history.addRecord(cells);
-    if (!noLookup)
-        resolve(host, id, m_history.count() - 2);
+    if (host)
+        resolve(*host, id, m_history.count() - 2);
+}
+
+void HistoryRecorder::AddHistoryRecords(const QStringList &urls, CaptureOrigin origin, bool validate)
+{
+    const QDateTime now = m_clock();
+    const QString date = m_locale.toString(now.date(), m_dateFormat);
+    const QString time = m_locale.toString(now.time(), m_timeFormat);
+    std::vector<HistoryRow> records;
+    records.reserve(size_t(urls.size()));
+    std::vector<std::optional<QString>> hosts(size_t(urls.size()));
+    for (qsizetype k = 0; k < urls.size(); ++k)
+        records.push_back(recordCells(urls[k], origin, validate, date, time, hosts[size_t(k)]));
+    const quint64 first = m_history.addRecords(records);
+    // The rows of the records, counted back from the empty last row.
+    const int firstRow = m_history.count() - 1 - int(urls.size());
+    for (size_t k = 0; k < hosts.size(); ++k) {
+        if (hosts[k])
+            resolve(*hosts[k], first + quint64(k), firstRow + int(k));
+    }
 }
 
 void HistoryRecorder::resolve(const QString &host, quint64 id, int rowHint)
@@ -130,9 +163,24 @@ QCoro::Task<> HistoryRecorder::lookUp(QString host, QString key)
     const QString ip = address ? *address
         : m_connectivity.isInternetConnected() ? QStringLiteral("Unresolved.")
                                                : QStringLiteral("No Internet");
-    const QList<Waiter> waiters = m_waiting.take(key);
-    for (const Waiter &waiter : waiters)
-        fillIP(waiter, ip);
+    // The answer fills its records in turns of the event loop: a host that a page links a
+    // hundred thousand times must not hold the windows still. Records made meanwhile for
+    // the same host take the same answer.
+    QElapsedTimer turn;
+    turn.start();
+    for (auto waiting = m_waiting.find(key); waiting != m_waiting.end(); waiting = m_waiting.find(key)) {
+        if (waiting->isEmpty()) {
+            m_waiting.erase(waiting);
+            break;
+        }
+        fillIP(waiting->takeFirst(), ip);
+        if (turn.elapsed() >= kFillTurnMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            turn.restart();
+        }
+    }
     if (m_waiting.isEmpty())
         emit lookupsSettled();
 }

@@ -34,6 +34,9 @@ public:
 
     // One record for `url` as given; `validate` is the "Validate Clipboard URL" option.
     void AddHistoryRecord(const QString &url, CaptureOrigin origin, bool validate);
+    // One record for each of `urls`, in order, as AddHistoryRecord makes them; all taken at
+    // the same moment, with one reading of the clock and one insertion of rows.
+    void AddHistoryRecords(const QStringList &urls, CaptureOrigin origin, bool validate);
 
     void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -52,6 +55,10 @@ private:
         quint64 id;
         int rowHint;
     };
+    // The cells of one record; `host` is set to the host to look up, or to nothing when
+    // the record needs no lookup.
+    HistoryRow recordCells(const QString &url, CaptureOrigin origin, bool validate, const QString &date,
+                           const QString &time, std::optional<QString> &host) const;
     void resolve(const QString &host, quint64 id, int rowHint);
     QCoro::Task<> lookUp(QString host, QString key);
     void fillIP(const Waiter &waiter, const QString &ip);

@@ -32,12 +32,14 @@ QString withSlashes(QString url)
     if (colon < 0)
         return url;
     qsizetype from = colon + 1;
-    if (colon + 2 < url.size() && isSlash(url[colon + 1]) && isSlash(url[colon + 2]))
+    if (colon + 2 < url.size() && isSlash(url.at(colon + 1)) && isSlash(url.at(colon + 2)))
         from = colon + 3;
+    // Read without writing, so that a text without backslashes is never copied.
     for (qsizetype i = from; i < url.size(); ++i) {
-        if (url[i] == u'?' || url[i] == u'#')
+        const QChar c = url.at(i);
+        if (c == u'?' || c == u'#')
             break;
-        if (url[i] == u'\\')
+        if (c == u'\\')
             url[i] = u'/';
     }
     return url;
@@ -160,28 +162,29 @@ QString NormaliseURL(const QString &text)
 
 QString GetURLHost(const QString &url)
 {
+    // Views, not copies: the host of a link of a megabyte costs no more than another's.
     const QString text = withSlashes(url);
     const qsizetype scheme = text.indexOf(QStringLiteral("://"));
     if (scheme < 0)
         return {};
-    QString rest = text.mid(scheme + 3);
+    QStringView rest = QStringView(text).mid(scheme + 3);
     qsizetype cut = rest.indexOf(u'?');
     if (cut < 0)
         cut = rest.indexOf(u'#');
     if (cut >= 0)
         rest.truncate(cut);
-    QString authority = rest.left(rest.indexOf(u'/'));
+    QStringView authority = rest.left(rest.indexOf(u'/'));
     const qsizetype at = authority.lastIndexOf(u'@');
     if (at >= 0)
-        authority.remove(0, at + 1);
+        authority = authority.mid(at + 1);
     const qsizetype open = authority.indexOf(u'[');
     if (open >= 0) {
         const qsizetype close = authority.indexOf(u']', open + 1);
         if (close >= 0)
-            return authority.mid(open + 1, close - open - 1);
+            return authority.mid(open + 1, close - open - 1).toString();
     }
     const qsizetype colon = authority.indexOf(u':');
-    return colon < 0 ? authority : authority.left(colon);
+    return (colon < 0 ? authority : authority.left(colon)).toString();
 }
 
 UrlProbe::UrlProbe(const Connectivity &connectivity)

@@ -167,6 +167,54 @@ private slots:
         QCOMPARE(f.history.cell(2, ColTime), QStringLiteral("14:05:09"));
     }
 
+    // A group of links gets the records that one call for each would make, in order,
+    // each lookup filling its own row; after a loaded last row that holds text.
+    void aGroupIsRecordedAsOneByOne()
+    {
+        const QStringList urls{"http://www.example.com/", "mailto:someone@example.com", "http://www/page",
+                               "http://LocalHost:8080/x", "http://10.1.2.3/x", "http://nowhere.invalid/",
+                               "http://WWW.example.com/again"};
+        const HistoryRow loaded{"d", "t", "http://loaded.org/", "Clipboard", "Yes", "loaded.org", "1.2.3.4"};
+        Fixture single, group;
+        for (Fixture *f : {&single, &group}) {
+            f->resolver.answers.insert("www.example.com", "93.184.216.34");
+            f->recorder.setClock([] { return QDateTime(QDate(2024, 12, 13), QTime(14, 5, 9)); });
+            f->history.loadLines({historyHeaderTexts(), loaded});
+        }
+        for (const QString &url : urls)
+            single.recorder.AddHistoryRecord(url, CaptureOrigin::Browser, true);
+        group.recorder.AddHistoryRecords(urls, CaptureOrigin::Browser, true);
+        group.recorder.AddHistoryRecords({}, CaptureOrigin::Browser, true);
+        QCOMPARE(group.history.count(), 2 + urls.size() + 1);
+        for (int r = 0; r < single.history.count(); ++r) {
+            const HistoryRow a = single.history.row(r), b = group.history.row(r);
+            QCOMPARE(QStringList(b.begin(), b.end()), QStringList(a.begin(), a.end()));
+        }
+        QCOMPARE(group.resolver.asked, single.resolver.asked);
+        QCOMPARE(group.record(2), (QStringList{"http://www.example.com/", "Browser", "Yes", "example.com", "93.184.216.34"}));
+    }
+
+    // A host that a page links many times: its one answer reaches every record, and the
+    // lookups settle once all have it.
+    void oneAnswerFillsEveryRecordOfItsHost()
+    {
+        Fixture f;
+        Gate gate;
+        f.resolver.gate = &gate;
+        f.resolver.answers.insert("a.org", "1.1.1.1");
+        QStringList urls;
+        for (int i = 0; i < 20000; ++i)
+            urls.append(QStringLiteral("http://a.org/%1").arg(i));
+        f.recorder.AddHistoryRecords(urls, CaptureOrigin::Browser, true);
+        QCOMPARE(f.resolver.asked, QStringList{"a.org"});
+        QSignalSpy settled(&f.recorder, &HistoryRecorder::lookupsSettled);
+        emit gate.opened();
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 30000);
+        QCOMPARE(f.recorder.pendingLookups(), 0);
+        for (int row = 1; row <= urls.size(); ++row)
+            QCOMPARE(f.history.cell(row, ColIP), QStringLiteral("1.1.1.1"));
+    }
+
     void pendingRecordsStayWholeWhileRowsChange()
     {
         Fixture f;

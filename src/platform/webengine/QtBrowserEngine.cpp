@@ -64,10 +64,14 @@ bool shownByEngine(const QString &scheme)
     return schemes.contains(scheme);
 }
 
-// Runs in a world of its own, so a page cannot bend the builtins it relies on. A
-// document of another origin throws on access, which ends the walk there.
-const QString kReadLinks = QStringLiteral(R"JS(
-(function (allFrames) {
+// Run in a world of their own, so a page cannot bend the builtins they rely on. The
+// first gathers the links and keeps them in that world under the read's number; the
+// second hands them out in slices of at most `limit` characters, a longer link in
+// pieces: one answer holding every link of a large page would be taken in by the GUI
+// thread in one go. A document of another origin throws on access, which ends the walk
+// there.
+const QString kGatherLinks = QStringLiteral(R"JS(
+(function (read, allFrames) {
     var links = [];
     function take(doc) {
         var list = doc.links;
@@ -84,17 +88,53 @@ const QString kReadLinks = QStringLiteral(R"JS(
         for (var i = 0; i < frames.length; ++i)
             walk(frames[i]);
     }
+    var error = "";
     try {
         if (allFrames)
             walk(window);
         else
             take(document);
-        return {links: links, error: ""};
     } catch (e) {
-        return {links: links, error: String(e && e.message ? e.message : e)};
+        error = String(e && e.message ? e.message : e);
     }
-})(%1)
+    window.linkReads = window.linkReads || {};
+    window.linkReads[read] = {links: links, next: 0, offset: 0};
+    return error;
+})(%1, %2)
 )JS");
+
+const QString kLinkSlice = QStringLiteral(R"JS(
+(function (read, limit) {
+    var state = window.linkReads && window.linkReads[read];
+    if (!state)
+        return null;
+    var parts = [], size = 0, cut = false, length = 0;
+    while (state.next < state.links.length && size < limit) {
+        var link = state.links[state.next];
+        var part = link.substring(state.offset, state.offset + limit - size);
+        parts.push(part);
+        size += part.length;
+        if (state.offset + part.length < link.length) {
+            state.offset += part.length;
+            cut = true;
+            length = link.length;
+            break;
+        }
+        state.offset = 0;
+        ++state.next;
+    }
+    var end = state.next >= state.links.length;
+    if (end)
+        delete window.linkReads[read];
+    return {parts: parts, cut: cut, length: length, end: end};
+})(%1, %2)
+)JS");
+
+// The most characters one answer of the page brings: about a millisecond of the GUI
+// thread's time to take in.
+constexpr int kSliceChars = 1 << 17;
+
+const QString kUnreadable = QStringLiteral("The document of the page cannot be read.");
 
 } // namespace
 
@@ -305,15 +345,47 @@ void QtBrowserEngine::stop() { m_page->triggerAction(QWebEnginePage::Stop); }
 
 void QtBrowserEngine::readLinks(bool allFrames, std::function<void(PageLinks)> done)
 {
-    m_page->runJavaScript(kReadLinks.arg(allFrames ? QStringLiteral("true") : QStringLiteral("false")),
-                          QWebEngineScript::ApplicationWorld, [done = std::move(done)](const QVariant &result) {
-                              if (!result.isValid()) {
-                                  done({{}, QStringLiteral("The document of the page cannot be read.")});
+    auto read = std::make_shared<LinkRead>();
+    read->number = ++m_linkReads;
+    read->done = std::move(done);
+    m_page->runJavaScript(kGatherLinks.arg(read->number).arg(allFrames ? QStringLiteral("true") : QStringLiteral("false")),
+                          QWebEngineScript::ApplicationWorld, [this, read](const QVariant &error) {
+                              if (!error.isValid()) {
+                                  read->done({{}, kUnreadable});
                                   return;
                               }
-                              const QVariantMap answer = result.toMap();
-                              done({answer.value(QStringLiteral("links")).toStringList(),
-                                    answer.value(QStringLiteral("error")).toString()});
+                              read->links.error = error.toString();
+                              readLinkSlice(read);
+                          });
+}
+
+void QtBrowserEngine::readLinkSlice(const std::shared_ptr<LinkRead> &read)
+{
+    m_page->runJavaScript(kLinkSlice.arg(read->number).arg(kSliceChars), QWebEngineScript::ApplicationWorld,
+                          [this, read](const QVariant &result) {
+                              const QVariantMap slice = result.toMap();
+                              // The page went away in the middle: what came before stays.
+                              if (slice.isEmpty()) {
+                                  read->links.error = kUnreadable;
+                                  read->done(std::move(read->links));
+                                  return;
+                              }
+                              QStringList &links = read->links.links;
+                              const QVariantList parts = slice.value(QStringLiteral("parts")).toList();
+                              for (qsizetype i = 0; i < parts.size(); ++i) {
+                                  if (i == 0 && read->cut)
+                                      links.last() += parts[i].toString();
+                                  else
+                                      links.append(parts[i].toString());
+                              }
+                              const bool wasCut = std::exchange(read->cut, slice.value(QStringLiteral("cut")).toBool());
+                              // A long link gets its whole room at once, not again with every piece.
+                              if (read->cut && !(wasCut && parts.size() == 1))
+                                  links.last().reserve(slice.value(QStringLiteral("length")).toLongLong());
+                              if (slice.value(QStringLiteral("end")).toBool())
+                                  read->done(std::move(read->links));
+                              else
+                                  readLinkSlice(read);
                           });
 }
 

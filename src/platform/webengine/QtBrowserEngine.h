@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QWebEnginePage>
 
+#include <memory>
 #include <vector>
 
 class QWebEngineLoadingInfo;
@@ -65,6 +66,15 @@ public:
     BrowserPage *page() const { return m_page; }
 
 private:
+    // A reading of the page's links, slice by slice.
+    struct LinkRead {
+        int number = 0;
+        PageLinks links;
+        // The last link so far goes on in the next slice.
+        bool cut = false;
+        std::function<void(PageLinks)> done;
+    };
+    void readLinkSlice(const std::shared_ptr<LinkRead> &read);
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void followCommand(QWebEnginePage::WebAction action, int command, bool &state);
     void processEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
@@ -77,6 +87,7 @@ private:
     QUrl m_loadAfterEnd;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
+    int m_linkReads = 0;
 };
 
 // What the module exports.

@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QCoroFuture>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFuture>
 #include <QHBoxLayout>
@@ -45,10 +46,12 @@ namespace quorvane {
 
 namespace {
 
-// Links recorded in the history per turn of the event loop during a harvest, and the most
-// text they may hold together: a page of long links costs no longer turns than others.
-constexpr int kRecordBatch = 500;
-constexpr qsizetype kRecordBatchChars = 1 << 20;
+// A harvest records its links in the history in groups of at most this many links and
+// this much text, and lets the event loop run once a turn has taken kRecordTurnMs: a
+// page of long links costs no longer turns than others, nor a slow machine.
+constexpr qsizetype kRecordGroup = 256;
+constexpr qsizetype kRecordGroupChars = 1 << 18;
+constexpr qint64 kRecordTurnMs = 5;
 // What a window frame adds to the client area in the design: the placement's Width and
 // Height are the window's outer size.
 constexpr QSize kDesignFrame(800 - 784, 594 - 555);
@@ -530,17 +533,20 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
 {
     QPointer<TFormNav> self(this);
     // One change of the list for the whole page; the sort keys are built on a worker
-    // while the records follow in batches, with the event loop running between them.
+    // while the records follow in groups, with the event loop running between turns.
     m_urlList->append(links);
-    std::optional<QFuture<std::shared_ptr<UrlListReordering>>> sorting;
+    std::optional<QFuture<SortedCopy>> sorting;
     if (sortAfter)
         sorting = sortedCopy();
     for (qsizetype done = 0; done < links.size();) {
-        qsizetype chars = 0;
-        for (int n = 0; n < kRecordBatch && chars < kRecordBatchChars && done < links.size(); ++n, ++done) {
-            chars += links[done].size();
-            m_main.AddHistoryRecord(links[done], CaptureOrigin::Browser);
-        }
+        QElapsedTimer turn;
+        turn.start();
+        do {
+            const qsizetype first = done;
+            for (qsizetype chars = 0; done < links.size() && done - first < kRecordGroup && chars < kRecordGroupChars;)
+                chars += links[done++].size();
+            m_main.AddHistoryRecords(links.mid(first, done - first), CaptureOrigin::Browser);
+        } while (done < links.size() && turn.elapsed() < kRecordTurnMs);
         if (done < links.size()) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!self)
@@ -549,19 +555,22 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
     }
     if (sortAfter) {
         // The sort was made from a copy: it holds only while the list is as it was then.
-        std::shared_ptr<UrlListReordering> sorted = co_await *sorting;
-        bool adopted = self && m_urlList->adopt(*sorted);
+        SortedCopy sorted = co_await *sorting;
+        bool adopted = self && m_urlList->adopt(*sorted.list);
         for (int attempt = 0; self && !adopted && attempt < 2; ++attempt) {
-            QFuture<std::shared_ptr<UrlListReordering>> again = sortedCopy();
+            QFuture<SortedCopy> again = sortedCopy();
             sorted = co_await again;
-            adopted = self && m_urlList->adopt(*sorted);
+            adopted = self && m_urlList->adopt(*sorted.list);
         }
         if (!self)
             co_return false;
-        // A list that kept changing under the sort is sorted as it is now.
-        if (!adopted)
+        // A list that kept changing under the sort is sorted and measured as it is now.
+        if (adopted) {
+            setHorizontalExtent(sorted.widest);
+        } else {
             SortURLList(*m_urlList);
-        HorScrollBar();
+            HorScrollBar();
+        }
         refreshListState();
     } else {
         // The count follows every change of the list, also of a harvest cut short.
@@ -570,18 +579,23 @@ QCoro::Task<bool> TFormNav::takeLinks(QStringList links, bool sortAfter)
     co_return true;
 }
 
-QFuture<std::shared_ptr<UrlListReordering>> TFormNav::sortedCopy() const
+QFuture<TFormNav::SortedCopy> TFormNav::sortedCopy() const
 {
-    return runInThread([sorted = std::make_shared<UrlListReordering>(*m_urlList), locale = collationLocale()] {
+    // Measured there too: the widths of a long list would hold the window still.
+    return runInThread([sorted = std::make_shared<UrlListReordering>(*m_urlList), locale = collationLocale(),
+                        font = CheckListBoxURL->font()] {
         sorted->keepInOrder(sortedURLOrder(sorted->texts(), locale));
-        return sorted;
+        const int widest = widestText(sorted->texts(), font, u"x");
+        return SortedCopy{sorted, widest};
     });
 }
 
-void TFormNav::HorScrollBar()
+void TFormNav::HorScrollBar() { setHorizontalExtent(widestText(m_urlList->texts(), CheckListBoxURL->font(), u"x")); }
+
+void TFormNav::setHorizontalExtent(int widest)
 {
     auto *delegate = static_cast<ExtentDelegate *>(CheckListBoxURL->itemDelegate());
-    delegate->setExtent(widestText(m_urlList->texts(), CheckListBoxURL->font(), u"x") + 25);
+    delegate->setExtent(widest + 25);
     // The view measures its items again.
     CheckListBoxURL->reset();
 }

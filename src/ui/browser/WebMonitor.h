@@ -152,8 +152,15 @@ private:
     // Appends the links, records each in the history in batches, and sorts at the end
     // when the harvest was whole.
     QCoro::Task<bool> takeLinks(QStringList links, bool sortAfter);
-    // The list as SortURLList leaves it, made on a worker from a copy.
-    QFuture<std::shared_ptr<UrlListReordering>> sortedCopy() const;
+    // The list as SortURLList leaves it, made on a worker from a copy, with the width of
+    // its widest text as HorScrollBar measures it.
+    struct SortedCopy {
+        std::shared_ptr<UrlListReordering> list;
+        int widest = 0;
+    };
+    QFuture<SortedCopy> sortedCopy() const;
+    // Scrolls sideways as far as `widest` and a margin.
+    void setHorizontalExtent(int widest);
     TFormNav &firstWindow();
     void connectListFiles();
     // A command that would replace, write or validate the list while an operation runs

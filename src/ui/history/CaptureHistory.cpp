@@ -294,6 +294,11 @@ void TForm5::AddHistoryRecord(const QString &url, CaptureOrigin origin)
     m_recorder->AddHistoryRecord(url, origin, m_main.CBValidateClipboardURL->isChecked());
 }
 
+void TForm5::AddHistoryRecords(const QStringList &urls, CaptureOrigin origin)
+{
+    m_recorder->AddHistoryRecords(urls, origin, m_main.CBValidateClipboardURL->isChecked());
+}
+
 void TForm5::setBusy(bool busy)
 {
     m_busy = busy;

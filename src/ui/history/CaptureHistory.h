@@ -41,6 +41,8 @@ public:
 
     // One capture record; "Validate" follows the main window's CBValidateClipboardURL.
     void AddHistoryRecord(const QString &url, CaptureOrigin origin);
+    // One record for each, in order, with one insertion of rows.
+    void AddHistoryRecords(const QStringList &urls, CaptureOrigin origin);
 
     // --- History file ---
     // Writes the history to its default file without questions, in the background;

@@ -108,6 +108,8 @@ public:
     void CBValidateClipboardURLClick();
     void ValidateClipboardURLClick();
     void AddHistoryRecord(const QString &url, CaptureOrigin origin);
+    // One record for each, in order.
+    void AddHistoryRecords(const QStringList &urls, CaptureOrigin origin);
 
     // --- Preferences ---
     void cySaveOptionsClick();

@@ -208,6 +208,12 @@ void TForm1::AddHistoryRecord(const QString &url, CaptureOrigin origin)
         Form5->AddHistoryRecord(url, origin);
 }
 
+void TForm1::AddHistoryRecords(const QStringList &urls, CaptureOrigin origin)
+{
+    if (Form5)
+        Form5->AddHistoryRecords(urls, origin);
+}
+
 void TForm1::showBalloon(const QString &title, const QString &text)
 {
     TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information);

@@ -1,10 +1,12 @@
 #include "ui/widgets/WidestText.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace quorvane {
@@ -66,11 +68,42 @@ QSize ExtentDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelI
     return size;
 }
 
+QString ExtentDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    // The base class rewrites the whole text; only its measured part is ever shown.
+    if (value.userType() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() > kMeasuredLength)
+            return QStyledItemDelegate::displayText(QVariant(text.left(kMeasuredLength)), locale);
+    }
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+int ExtentDelegate::narrowest(const QFont &font) const
+{
+    if (m_narrowest == 0 || font != m_narrowestFont) {
+        const QFontMetrics metrics(font);
+        int least = std::numeric_limits<int>::max();
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            least = std::min(least, metrics.horizontalAdvance(QChar(c)));
+        m_narrowestFont = font;
+        m_narrowest = std::max(least, 1);
+    }
+    return m_narrowest;
+}
+
 void ExtentDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (option->text.size() > kMeasuredLength)
-        option->text.truncate(kMeasuredLength);
+    qsizetype shown = kMeasuredLength;
+    // Counted in the narrowest ASCII advance: links are ASCII (pages give them
+    // percent-encoded); a text of still narrower characters may end short of the edge.
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option->widget); view && option->rect.isValid()) {
+        const int reach = view->viewport()->width() - option->rect.left();
+        shown = std::min<qsizetype>(shown, reach / narrowest(option->font) + 2);
+    }
+    if (option->text.size() > shown)
+        option->text.truncate(std::max<qsizetype>(shown, 0));
 }
 
 } // namespace quorvane

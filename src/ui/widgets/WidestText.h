@@ -24,19 +24,26 @@ int widestText(const QStringList &texts, const QFont &font, QStringView suffix =
 
 // Gives every item of a list view at least the list's scroll extent as its width, so that
 // the view scrolls sideways as far as its widest text (the lists use uniform item sizes),
-// and draws a long text's measured part only.
+// and draws a long text's measured part only, and of that no more than reaches the
+// view's right edge: laying out a thousand characters for every row shown costs more
+// than a repaint may.
 class ExtentDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     int extent() const { return m_extent; }
     void setExtent(int extent);
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    // The narrowest advance of the printable ASCII characters in `font`.
+    int narrowest(const QFont &font) const;
     int m_extent = 0;
+    mutable QFont m_narrowestFont;
+    mutable int m_narrowest = 0;
 };
 
 } // namespace quorvane
