@@ -335,16 +335,16 @@ quint64 HistoryModel::addRecords(const std::vector<HistoryRow> &records)
     const int r = count() - 1;
     const int added = int(records.size());
     m_table.setRow(r, records.front());
-    m_ids[r] = newId();
+    m_ids.set(r, newId());
     emit dataChanged(index(r, 0), index(r, kHistoryColumns - 1));
     beginInsertRows({}, r + 1, r + added);
     m_table.resize(r + 1 + added);
     m_ids.resize(r + 1 + added);
     for (int k = 1; k < added; ++k) {
         m_table.setRow(r + k, records[size_t(k)]);
-        m_ids[r + k] = newId();
+        m_ids.set(r + k, newId());
     }
-    m_ids[r + added] = newId();
+    m_ids.set(r + added, newId());
     endInsertRows();
     return first;
 }
