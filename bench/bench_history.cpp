@@ -92,12 +92,6 @@ BENCHMARK(BM_AddHistoryRecord)->Unit(benchmark::kMillisecond);
 // the snapshot of the table ("copy_ms") and the swap of the rearranged rows
 // ("apply_ms") on the GUI thread, the rest, rearranging the rows included, on workers.
 
-// The records of a snapshot of the table, rows 1 to n-2.
-RecordCells recordCells(const HistoryTable &rows)
-{
-    return [&rows](int record, int column) { return rows.cell(record + 1, column); };
-}
-
 void BM_SortHistoryByURL(benchmark::State &state)
 {
     const std::vector<HistoryRow> rows = history(int(state.range(0)));
@@ -112,7 +106,7 @@ void BM_SortHistoryByURL(benchmark::State &state)
         gui.start();
         const HistorySnapshot before = model.snapshot();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
-        std::vector<int> order = historySortOrder(before.table.rowCount() - 2, recordCells(before.table), ColURL);
+        std::vector<int> order = historySortOrder(before.table, 1, before.table.rowCount() - 2, ColURL);
         for (int &record : order)
             ++record;
         HistorySnapshot arranged = before;
@@ -150,7 +144,7 @@ void BM_DeleteDuplicates(benchmark::State &state)
         const HistorySnapshot before = model.snapshot();
         copyMs += double(gui.nsecsElapsed()) / 1e6;
         std::vector<int> gone;
-        for (const DuplicateRecord &d : findDuplicateRecords(before.table.rowCount() - 2, recordCells(before.table)))
+        for (const DuplicateRecord &d : findDuplicateRecords(before.table, 1, before.table.rowCount() - 2))
             gone.push_back(d.duplicate + 1);
         HistorySnapshot arranged = before;
         const std::vector<int> kept = HistoryModel::keptRows(before.table.rowCount(), gone);

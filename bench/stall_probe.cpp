@@ -6,7 +6,10 @@
 // the runs, for every operation and the first capture after each load. Run as root, the
 // history's start-up load reads a file the system has not cached.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/stall_probe [records] [runs]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- build-bench/bench/stall_probe [records] [runs]
+//
+// (with a session bus, as on a desktop: without one the first use of it starts one, which
+// the window construction would wait for)
 #include "core/HistoryCsv.h"
 #include "core/HistoryModel.h"
 #include "core/SortURLList.h"
@@ -266,6 +269,8 @@ void runHistory(const QString &folder)
     bool closed = false;
     QObject::connect(program.form.get(), &TForm1::closed, [&] { closed = true; });
     program.form->CBSaveHistory->setChecked(true);
+    // The captures changed the list: the close asks whether to save it first.
+    program.fake.dialogs.answers.enqueue(Answer::No);
     bool gone = false;
     report("close with \"Save on exiting\", until the save is on disk", measure(probe, [&] {
         program.form->close();

@@ -39,27 +39,39 @@ void enterBackground()
     setpriority(PRIO_PROCESS, id_t(gettid()), niceness);
 }
 
-void runSplit(const std::function<void()> &here, const std::function<void()> &there)
+struct BackgroundJob::Shared {
+    std::function<void()> work;
+    std::atomic<bool> taken{false};
+    QSemaphore done;
+};
+
+BackgroundJob::BackgroundJob(std::function<void()> work) : m_shared(std::make_shared<Shared>())
 {
-    struct Shared {
-        const std::function<void()> *there;
-        std::atomic<bool> taken{false};
-        QSemaphore done;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->there = &there;
-    backgroundPool().start([shared] {
+    m_shared->work = std::move(work);
+    backgroundPool().start([shared = m_shared] {
         if (shared->taken.exchange(true))
             return;
         enterBackground();
-        (*shared->there)();
+        shared->work();
         shared->done.release();
     });
-    here();
-    if (!shared->taken.exchange(true))
-        there();
+}
+
+void BackgroundJob::wait()
+{
+    if (std::exchange(m_waited, true))
+        return;
+    if (!m_shared->taken.exchange(true))
+        m_shared->work();
     else
-        shared->done.acquire();
+        m_shared->done.acquire();
+}
+
+void runSplit(const std::function<void()> &here, const std::function<void()> &there)
+{
+    BackgroundJob job([&there] { there(); });
+    here();
+    job.wait();
 }
 
 } // namespace quorvane

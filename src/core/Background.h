@@ -60,6 +60,24 @@ void freeInBackground(T &&doomed)
     });
 }
 
+// Work handed to the background that its caller waits for in the end: should no
+// background thread have begun it by then, the caller runs it itself, so that jobs that
+// split their work never wait on each other.
+class BackgroundJob {
+public:
+    explicit BackgroundJob(std::function<void()> work);
+    ~BackgroundJob() { wait(); }
+    BackgroundJob(const BackgroundJob &) = delete;
+    BackgroundJob &operator=(const BackgroundJob &) = delete;
+    // Returns once the work is done.
+    void wait();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    bool m_waited = false;
+};
+
 // Runs `here` on this thread and `there` in the background at the same time, and
 // returns when both are done. When no background thread is free by the time `here` is
 // done, `there` runs here too, so jobs that split their work never wait on each other.

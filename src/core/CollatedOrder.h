@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quorvane {
@@ -39,5 +40,10 @@ private:
 
 std::vector<CollatedEntry> collatedOrder(qsizetype n, const std::function<QString(qsizetype)> &textOf,
                                          const QLocale &locale = collationLocale());
+// The same for texts written into a buffer: `write(i, text)` puts text i in `text`, so
+// that texts made of parts need no string of their own.
+using TextWriter = std::function<void(qsizetype, std::u16string &)>;
+std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter &write,
+                                                  const QLocale &locale = collationLocale());
 
 } // namespace quorvane

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QStringEncoder>
 
+#include <memory>
+#include <optional>
+
 namespace quorvane {
 
 namespace {
@@ -128,6 +131,82 @@ void parseLines(QByteArrayView text, HistoryTable &table)
     }
 }
 
+// A file's lines parsed while the rest of it is still being read: each piece of whole
+// lines goes to a worker as soon as it is in, so that a file coming slowly from the disk
+// is parsed by the time its last byte comes. The pieces are parsed as UTF-8; should one
+// be anything else (another encoding, NUL characters), the whole file is taken again the
+// slow way, decoded first.
+class LinesAsRead {
+public:
+    void take(QByteArrayView bytes)
+    {
+        if (m_current.capacity() < kPieceBytes)
+            m_current.reserve(kPieceBytes + bytes.size());
+        const qsizetype before = m_current.size();
+        m_current.append(bytes);
+        if (m_current.size() < kPieceBytes)
+            return;
+        // Cut after a line feed, so that no line (and no CR LF) is cut. What was there
+        // already, when a whole piece long, holds none: a long line is searched once.
+        const qsizetype from = before >= kPieceBytes ? before : 0;
+        const qsizetype feed = QByteArrayView(m_current).sliced(from).lastIndexOf('\n');
+        if (feed >= 0)
+            dispatch(from + feed + 1);
+    }
+    // The rows, or nothing when the text must be decoded first: `whole` then holds the
+    // whole file.
+    std::optional<HistoryTable> finish(QByteArray &whole)
+    {
+        if (!m_current.isEmpty() || m_pieces.empty())
+            dispatch(m_current.size());
+        bool text = true;
+        for (const std::unique_ptr<Piece> &piece : m_pieces) {
+            piece->job->wait();
+            text = text && piece->text;
+        }
+        if (!text) {
+            for (const std::unique_ptr<Piece> &piece : m_pieces)
+                whole.append(piece->bytes);
+            return std::nullopt;
+        }
+        HistoryTable rows = std::move(m_pieces.front()->rows);
+        for (size_t k = 1; k < m_pieces.size(); ++k)
+            rows.appendRows(m_pieces[k]->rows, 0, rows.rowCount());
+        return rows;
+    }
+
+private:
+    static constexpr qsizetype kPieceBytes = 8 << 20;
+    struct Piece {
+        QByteArray bytes;
+        HistoryTable rows;
+        // Valid UTF-8 without NUL characters.
+        bool text = false;
+        std::unique_ptr<BackgroundJob> job;
+    };
+
+    void dispatch(qsizetype cut)
+    {
+        auto piece = std::make_unique<Piece>();
+        piece->bytes = std::exchange(m_current, m_current.sliced(cut));
+        piece->bytes.truncate(cut);
+        // A UTF-8 byte-order mark is skipped; a UTF-16 one makes the file no UTF-8.
+        const bool first = m_pieces.empty();
+        piece->job = std::make_unique<BackgroundJob>([piece = piece.get(), first] {
+            QByteArrayView text = piece->bytes;
+            const ByteOrderMark mark = first ? byteOrderMark(text) : ByteOrderMark{};
+            text = text.sliced(mark.length);
+            piece->text = mark.encoding == QStringConverter::Utf8 && !text.contains('\0') && isUtf8(text);
+            if (piece->text)
+                parseLines(text, piece->rows);
+        });
+        m_pieces.push_back(std::move(piece));
+    }
+
+    QByteArray m_current;
+    std::vector<std::unique_ptr<Piece>> m_pieces;
+};
+
 } // namespace
 
 HistoryTable parseHistoryCsv(QByteArrayView text)
@@ -152,8 +231,10 @@ HistoryReadResult readHistoryCsv(const QString &path)
     HistoryReadResult result;
     const QString refused = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
                                 .arg(QDir::toNativeSeparators(path));
-    QByteArray bytes;
-    const RegularFileRead read = readRegularFile(path, kHistoryFileLimit, bytes);
+    LinesAsRead lines;
+    const RegularFileRead read = readRegularFile(path, kHistoryFileLimit, [&lines](QByteArrayView piece) {
+        lines.take(piece);
+    });
     switch (read.outcome) {
     case RegularFileRead::Outcome::SystemError:
         result.error = QStringLiteral("Cannot open file \"%1\". %2")
@@ -167,6 +248,12 @@ HistoryReadResult readHistoryCsv(const QString &path)
         return result;
     case RegularFileRead::Outcome::Read:
         break;
+    }
+    QByteArray bytes;
+    if (std::optional<HistoryTable> rows = lines.finish(bytes)) {
+        result.lines = std::move(*rows);
+        result.ok = true;
+        return result;
     }
     // Decoded once, and only when the file is not UTF-8 already.
     const QByteArray text = textFileAsUtf8(bytes);

@@ -23,17 +23,17 @@ void HistoryModel::giveIds(int from)
 {
     m_ids.resize(count());
     for (qsizetype r = from; r < m_ids.size(); ++r)
-        m_ids[r] = newId();
+        m_ids.set(r, newId());
 }
 
 void HistorySnapshot::keepRows(const std::vector<int> &rows)
 {
     table.keepRows(rows);
-    QList<quint64> kept;
+    SharedChunks<quint64> kept;
     kept.reserve(qsizetype(rows.size()));
     for (int row : rows)
         kept.append(ids.at(row));
-    ids.swap(kept);
+    ids = std::move(kept);
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
@@ -115,10 +115,10 @@ bool HistoryModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int 
     const int end = sourceRow + rowCount;
     if (destinationChild < sourceRow) {
         m_table.rotateRows(destinationChild, sourceRow, end);
-        std::rotate(m_ids.begin() + destinationChild, m_ids.begin() + sourceRow, m_ids.begin() + end);
+        m_ids.rotate(destinationChild, sourceRow, end);
     } else {
         m_table.rotateRows(sourceRow, end, destinationChild);
-        std::rotate(m_ids.begin() + sourceRow, m_ids.begin() + end, m_ids.begin() + destinationChild);
+        m_ids.rotate(sourceRow, end, destinationChild);
     }
     endMoveRows();
     return true;
@@ -130,7 +130,7 @@ bool HistoryModel::removeRows(int row, int rowCount, const QModelIndex &parent)
         return false;
     beginRemoveRows({}, row, row + rowCount - 1);
     m_table.removeRows(row, rowCount);
-    m_ids.erase(m_ids.begin() + row, m_ids.begin() + row + rowCount);
+    m_ids.remove(row, rowCount);
     endRemoveRows();
     return true;
 }
@@ -160,17 +160,34 @@ void HistoryModel::resetToHeader()
     endResetModel();
 }
 
-void HistoryModel::loadLines(HistoryTable lines)
+quint64 HistoryModel::reserveIds()
+{
+    // More than the rows of the largest file read: each takes two bytes at least.
+    constexpr quint64 kIdsPerLoad = quint64(1) << 32;
+    return std::exchange(m_nextId, m_nextId + kIdsPerLoad);
+}
+
+HistorySnapshot HistoryModel::withIds(HistoryTable lines, quint64 firstId)
+{
+    HistorySnapshot loaded{std::move(lines), {}};
+    loaded.ids.reserve(loaded.table.rowCount());
+    for (int r = 0; r < loaded.table.rowCount(); ++r)
+        loaded.ids.append(firstId + quint64(r));
+    return loaded;
+}
+
+HistorySnapshot HistoryModel::loadLines(HistorySnapshot lines)
 {
     beginResetModel();
-    if (lines.rowCount() == 0) {
+    if (lines.table.rowCount() == 0) {
         m_table.resize(1);
         m_ids.resize(1);
     } else {
-        m_table = std::move(lines);
-        giveIds(0);
+        std::swap(m_table, lines.table);
+        std::swap(m_ids, lines.ids);
     }
     endResetModel();
+    return lines;
 }
 
 void HistoryModel::appendLines(const HistoryTable &lines)
@@ -182,7 +199,7 @@ void HistoryModel::appendLines(const HistoryTable &lines)
     if (lines.rowCount() > 2)
         beginInsertRows({}, n, n + lines.rowCount() - 3);
     m_table.appendRows(lines, 1, n - 1);
-    m_ids[n - 1] = newId();
+    m_ids.set(n - 1, newId());
     giveIds(n);
     if (lines.rowCount() > 2)
         endInsertRows();
@@ -253,16 +270,14 @@ bool HistoryModel::adopt(HistorySnapshot &arranged, const HistorySnapshot &snaps
 {
     // The records of the snapshot are where they were: rows were only added since.
     const qsizetype last = snapshot.ids.size() - 1;
-    if (m_ids.size() <= last
-        || (m_ids.constData() != snapshot.ids.constData()
-            && !std::equal(snapshot.ids.cbegin(), snapshot.ids.cbegin() + last, m_ids.cbegin())))
+    if (m_ids.size() <= last || !m_ids.startsWith(snapshot.ids, last))
         return false;
     const std::optional<std::vector<int>> changed = m_table.rowsChangedSince(snapshot.table, position);
     if (!changed)
         return false;
-    QList<quint64> ids = std::move(arranged.ids);
+    SharedChunks<quint64> ids = std::move(arranged.ids);
     ids.removeLast();
-    ids.append(m_ids.sliced(last));
+    ids.appendFrom(m_ids, last);
     beginResetModel();
     m_table.takeArranged(arranged.table, snapshot.table, position, *changed);
     arranged.ids = std::exchange(m_ids, std::move(ids));
@@ -274,11 +289,11 @@ void HistoryModel::keepRows(const std::vector<int> &rows)
 {
     beginResetModel();
     m_table.keepRows(rows);
-    QList<quint64> ids;
+    SharedChunks<quint64> ids;
     ids.reserve(qsizetype(rows.size()));
     for (int row : rows)
         ids.append(m_ids.at(row));
-    m_ids.swap(ids);
+    m_ids = std::move(ids);
     endResetModel();
 }
 
@@ -304,7 +319,7 @@ void HistoryModel::addRecord(const CaptureRecord &record)
     EnsureEmptyRow();
     const int r = count() - 1;
     m_table.setRow(r, record.cells);
-    m_ids[r] = record.id;
+    m_ids.set(r, record.id);
     emit dataChanged(index(r, 0), index(r, kHistoryColumns - 1));
     setRowCount(count() + 1);
 }
@@ -320,16 +335,16 @@ quint64 HistoryModel::addRecords(const std::vector<HistoryRow> &records)
     const int r = count() - 1;
     const int added = int(records.size());
     m_table.setRow(r, records.front());
-    m_ids[r] = newId();
+    m_ids.set(r, newId());
     emit dataChanged(index(r, 0), index(r, kHistoryColumns - 1));
     beginInsertRows({}, r + 1, r + added);
     m_table.resize(r + 1 + added);
     m_ids.resize(r + 1 + added);
     for (int k = 1; k < added; ++k) {
         m_table.setRow(r + k, records[size_t(k)]);
-        m_ids[r + k] = newId();
+        m_ids.set(r + k, newId());
     }
-    m_ids[r + added] = newId();
+    m_ids.set(r + added, newId());
     endInsertRows();
     return first;
 }

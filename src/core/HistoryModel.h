@@ -21,7 +21,7 @@ struct CaptureRecord {
 // nothing to make, and may be read and rearranged on another thread.
 struct HistorySnapshot {
     HistoryTable table;
-    QList<quint64> ids;
+    SharedChunks<quint64> ids;
     // Keeps the rows at `rows`, in that order, with their identities.
     void keepRows(const std::vector<int> &rows);
 };
@@ -80,7 +80,13 @@ public:
     void resetToHeader();
     // Overwrite load: line k fills row k-1, so the first line becomes the header row;
     // no lines keep the header row alone.
-    void loadLines(HistoryTable lines);
+    void loadLines(HistoryTable lines) { loadLines(withIds(std::move(lines), reserveIds())); }
+    // The same for lines given their identities elsewhere (withIds, on a worker) from a
+    // range reserveIds gave: a million identities take too long for the GUI thread.
+    // Returns the former rows, for freeing elsewhere.
+    HistorySnapshot loadLines(HistorySnapshot lines);
+    quint64 reserveIds();
+    static HistorySnapshot withIds(HistoryTable lines, quint64 firstId);
     void loadLines(const std::vector<HistoryRow> &lines) { loadLines(HistoryTable(lines)); }
     // Append load: lines after the first fill the former last row onwards; fewer than
     // two lines change nothing.
@@ -112,7 +118,7 @@ private:
     // Keeps the rows at `rows`, in that order, with their identities; one reset.
     void keepRows(const std::vector<int> &rows);
     HistoryTable m_table;
-    QList<quint64> m_ids;
+    SharedChunks<quint64> m_ids;
     quint64 m_nextId = 1;
 };
 

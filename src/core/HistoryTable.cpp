@@ -44,10 +44,12 @@ std::optional<std::vector<int>> HistoryTable::rowsChangedSince(const HistoryTabl
     std::vector<int> changed;
     if (rowCount() < snapshot.rowCount())
         return std::nullopt;
-    // While the snapshot shares them, a change here would have copied the rows first.
-    if (m_rows.constData() == snapshot.m_rows.constData())
-        return changed;
     for (int r = 0; r < last; ++r) {
+        // Rows of a chunk both still share are the same.
+        if (m_rows.sharesChunkOf(snapshot.m_rows, r)) {
+            r = int((r / m_rows.kChunkSize + 1) * m_rows.kChunkSize) - 1;
+            continue;
+        }
         if (m_rows.at(r) == snapshot.m_rows.at(r))
             continue;
         if (position[size_t(r)] < 0)
@@ -63,11 +65,11 @@ void HistoryTable::takeArranged(HistoryTable &arranged, const HistoryTable &snap
     // The text ids of the arranged rows are those of the snapshot, which this table
     // keeps: texts are only ever added.
     const int last = snapshot.rowCount() - 1;
-    QList<Cells> rows = std::move(arranged.m_rows);
+    SharedChunks<Cells> rows = std::move(arranged.m_rows);
     rows.removeLast();
     for (int r : changed)
-        rows[position[size_t(r)]] = m_rows.at(r);
-    rows.append(m_rows.sliced(last));
+        rows.set(position[size_t(r)], m_rows.at(r));
+    rows.appendFrom(m_rows, last);
     arranged.m_rows = std::exchange(m_rows, std::move(rows));
 }
 
@@ -95,7 +97,7 @@ QString HistoryTable::cell(int row, int column) const
 void HistoryTable::setCellUtf8(int row, int column, QByteArrayView text)
 {
     const TextId id = store(text, column);
-    m_rows[row][size_t(column)] = id;
+    m_rows.write(row)[size_t(column)] = id;
 }
 
 void HistoryTable::setRow(int row, const HistoryRow &cells)
@@ -104,11 +106,11 @@ void HistoryTable::setRow(int row, const HistoryRow &cells)
         setCell(row, c, cells[size_t(c)]);
 }
 
-void HistoryTable::resize(int rows) { m_rows.resize(std::max(rows, 0)); }
+void HistoryTable::resize(int rows) { m_rows.resize(rows); }
 
 void HistoryTable::appendRow(const HistoryRow &cells)
 {
-    m_rows.emplace_back();
+    m_rows.append({});
     setRow(rowCount() - 1, cells);
 }
 
@@ -119,16 +121,16 @@ void HistoryTable::removeRows(int first, int count)
 
 void HistoryTable::keepRows(const std::vector<int> &rows)
 {
-    QList<Cells> kept;
+    SharedChunks<Cells> kept;
     kept.reserve(qsizetype(rows.size()));
     for (int row : rows)
         kept.append(m_rows.at(row));
-    m_rows.swap(kept);
+    m_rows = std::move(kept);
 }
 
 void HistoryTable::rotateRows(int first, int middle, int last)
 {
-    std::rotate(m_rows.begin() + first, m_rows.begin() + middle, m_rows.begin() + last);
+    m_rows.rotate(first, middle, last);
 }
 
 void HistoryTable::appendRows(const HistoryTable &other, int fromRow, int atRow)
@@ -137,14 +139,15 @@ void HistoryTable::appendRows(const HistoryTable &other, int fromRow, int atRow)
     const auto idShift = TextId(m_places.size());
     m_blocks.insert(m_blocks.end(), other.m_blocks.begin(), other.m_blocks.end());
     m_places.reserve(m_places.size() + other.m_places.size());
-    for (TextPlace place : other.m_places) {
+    for (qsizetype i = 0; i < other.m_places.size(); ++i) {
+        TextPlace place = other.m_places.at(i);
         place.block += blockShift;
         m_places.append(place);
     }
     m_rows.resize(atRow);
     m_rows.reserve(atRow + other.m_rows.size() - fromRow);
-    for (auto row = other.m_rows.cbegin() + fromRow; row != other.m_rows.cend(); ++row) {
-        Cells cells = *row;
+    for (qsizetype r = fromRow; r < other.m_rows.size(); ++r) {
+        Cells cells = other.m_rows.at(r);
         for (TextId &id : cells)
             id = id == 0 ? 0 : id + idShift;
         m_rows.append(cells);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/SharedChunks.h"
+
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <array>
 #include <memory>
@@ -23,7 +24,7 @@ using HistoryRow = std::array<QString, kHistoryColumns>;
 //
 // A copy is a snapshot that costs next to nothing to make: it shares the rows and the
 // stored texts, may be read on another thread while the original goes on changing, and
-// the first change to either copies the rows then.
+// a change to either copies only the chunk of rows it falls in.
 class HistoryTable {
 public:
     HistoryTable() = default;
@@ -98,9 +99,9 @@ private:
     TextId *findSlot(QByteArrayView text, size_t hash);
     void growIndex();
 
-    QList<Cells> m_rows;
+    SharedChunks<Cells> m_rows;
     // Where text id i + 1 is stored; id 0 is the empty text.
-    QList<TextPlace> m_places;
+    SharedChunks<TextPlace> m_places;
     std::vector<std::shared_ptr<char[]>> m_blocks;
     // The block new texts go to, -1 for none: a snapshot never writes into a block it
     // shares.

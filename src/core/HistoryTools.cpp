@@ -1,32 +1,56 @@
 #include "core/HistoryTools.h"
 
-#include <unordered_map>
+#include "core/Background.h"
+
+#include <string>
 
 namespace quorvane {
 
-QString historySortText(const RecordCells &cells, int record, int column)
+namespace {
+
+// Appends a cell as UTF-16; plain ASCII, the common case, needs no decoder.
+void appendCell(std::u16string &text, const HistoryTable &table, int row, int column)
 {
-    HistoryRow texts;
-    qsizetype length = 0;
-    for (int c = 0; c < kHistoryColumns; ++c) {
-        texts[size_t(c)] = cells(record, c);
-        length += texts[size_t(c)].size() + 2;
+    const QByteArrayView bytes = table.utf8(row, column);
+    const size_t at = text.size();
+    text.resize(at + size_t(bytes.size()));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = uchar(bytes[i]);
+        if (byte >= 0x80) {
+            const QString cell = table.cell(row, column);
+            text.resize(at);
+            text.append(reinterpret_cast<const char16_t *>(cell.utf16()), size_t(cell.size()));
+            return;
+        }
+        text[at + size_t(i)] = char16_t(byte);
     }
-    QString text;
-    text.reserve(texts[size_t(column)].size() + 1 + length);
-    text += texts[size_t(column)];
-    text += u'@';
-    for (const QString &cell : texts) {
-        text += cell;
-        text += u"\r\n";
-    }
-    return text;
 }
 
-std::vector<int> historySortOrder(int records, const RecordCells &cells, int column, const QLocale &locale)
+void writeSortText(const HistoryTable &table, int row, int column, std::u16string &text)
 {
-    const std::vector<CollatedEntry> collated = collatedOrder(
-        records, [&](qsizetype i) { return historySortText(cells, int(i), column); }, locale);
+    text.clear();
+    appendCell(text, table, row, column);
+    text += u'@';
+    for (int c = 0; c < kHistoryColumns; ++c) {
+        appendCell(text, table, row, c);
+        text += u"\r\n";
+    }
+}
+
+} // namespace
+
+QString historySortText(const HistoryTable &table, int row, int column)
+{
+    std::u16string text;
+    writeSortText(table, row, column, text);
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+std::vector<int> historySortOrder(const HistoryTable &table, int first, int count, int column, const QLocale &locale)
+{
+    const std::vector<CollatedEntry> collated = collatedOrderOfWritten(
+        count, [&](qsizetype i, std::u16string &text) { writeSortText(table, first + int(i), column, text); },
+        locale);
     std::vector<int> order;
     order.reserve(collated.size());
     for (const CollatedEntry &entry : collated)
@@ -36,41 +60,58 @@ std::vector<int> historySortOrder(int records, const RecordCells &cells, int col
 
 namespace {
 
-// Hashes and compares records by their cells one by one, so that ("ab", "c") and
-// ("a", "bc") stay different records.
-struct RecordHash {
-    const RecordCells *cells;
-    size_t operator()(int record) const
-    {
-        size_t seed = 0;
-        for (int c = 0; c < kHistoryColumns; ++c)
-            seed = qHashMulti(seed, (*cells)(record, c));
-        return seed;
+// Cells compare by their UTF-8, which is one text for one string: the table stores
+// nothing else.
+bool sameCells(const HistoryTable &table, int a, int b)
+{
+    for (int c = 0; c < kHistoryColumns; ++c) {
+        if (table.utf8(a, c) != table.utf8(b, c))
+            return false;
     }
-};
-struct RecordEqual {
-    const RecordCells *cells;
-    bool operator()(int a, int b) const
-    {
-        for (int c = 0; c < kHistoryColumns; ++c) {
-            if ((*cells)(a, c) != (*cells)(b, c))
-                return false;
-        }
-        return true;
-    }
-};
+    return true;
+}
+
+// The cells go in one by one, each with its length, so that ("ab", "c") and ("a", "bc")
+// hash apart.
+size_t recordHash(const HistoryTable &table, int row)
+{
+    size_t seed = 0;
+    for (int c = 0; c < kHistoryColumns; ++c)
+        seed = qHashMulti(seed, table.utf8(row, c));
+    return seed;
+}
 
 } // namespace
 
-std::vector<DuplicateRecord> findDuplicateRecords(int records, const RecordCells &cells)
+std::vector<DuplicateRecord> findDuplicateRecords(const HistoryTable &table, int first, int count)
 {
-    std::unordered_map<int, int, RecordHash, RecordEqual> firstOf(size_t(records), RecordHash{&cells},
-                                                                   RecordEqual{&cells});
+    // Hashing reads every cell: most of the work, split over two threads.
+    std::vector<size_t> hashes(size_t(std::max(count, 0)));
+    auto hashRecords = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            hashes[size_t(i)] = recordHash(table, first + i);
+    };
+    runSplit([&] { hashRecords(0, count / 2); }, [&] { hashRecords(count / 2, count); });
+
+    // Open addressing over record numbers + 1 (0 = free), at most half full.
+    size_t tableSize = 16;
+    while (tableSize < hashes.size() * 2)
+        tableSize *= 2;
+    std::vector<int> firstOf(tableSize, 0);
     std::vector<DuplicateRecord> duplicates;
-    for (int i = 0; i < records; ++i) {
-        const auto [at, added] = firstOf.try_emplace(i, i);
-        if (!added)
-            duplicates.push_back({i, at->second});
+    for (int i = 0; i < count; ++i) {
+        const size_t hash = hashes[size_t(i)];
+        for (size_t s = hash & (tableSize - 1);; s = (s + 1) & (tableSize - 1)) {
+            const int taken = firstOf[s] - 1;
+            if (taken < 0) {
+                firstOf[s] = i + 1;
+                break;
+            }
+            if (hashes[size_t(taken)] == hash && sameCells(table, first + taken, first + i)) {
+                duplicates.push_back({i, taken});
+                break;
+            }
+        }
     }
     return duplicates;
 }

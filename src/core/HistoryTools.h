@@ -3,25 +3,23 @@
 #include "core/CollatedOrder.h"
 #include "core/HistoryModel.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace quorvane {
 
-// Reads cell (record, column) of the records a tool works on, records counted from 0.
-// Called from worker threads: it must only read a table nothing changes meanwhile.
-using RecordCells = std::function<QString(int record, int column)>;
+// The tools work on the records of a table nothing changes meanwhile (a snapshot, on a
+// worker thread): rows [first, first + count), record i being row first + i.
 
 // --- Sorting ---
 
-// What a record is sorted by for a column: that column's cell, "@", then all seven cells
+// What a row is sorted by for a column: that column's cell, "@", then all seven cells
 // each followed by CR LF.
-QString historySortText(const RecordCells &cells, int record, int column);
+QString historySortText(const HistoryTable &table, int row, int column);
 // The ascending order of the records by their sort texts for `column`, compared by the
 // locale's collation ignoring letter case; records whose texts compare equal keep their
 // order, so sorting twice gives the same table.
-std::vector<int> historySortOrder(int records, const RecordCells &cells, int column,
+std::vector<int> historySortOrder(const HistoryTable &table, int first, int count, int column,
                                   const QLocale &locale = collationLocale());
 
 // --- Duplicates ---
@@ -33,7 +31,7 @@ struct DuplicateRecord {
 };
 // Every record whose seven cells equal those of an earlier record cell by cell (letter
 // case counts), with that earlier record, in the order of the duplicates. Linear time.
-std::vector<DuplicateRecord> findDuplicateRecords(int records, const RecordCells &cells);
+std::vector<DuplicateRecord> findDuplicateRecords(const HistoryTable &table, int first, int count);
 
 // --- Search ---
 

@@ -127,7 +127,9 @@ bool isAscii(QByteArrayView bytes)
     return any < 0x80;
 }
 
-// Whether the bytes are valid UTF-8; pieces of plain ASCII need no decoding.
+} // namespace
+
+// Pieces of plain ASCII need no decoding.
 bool isUtf8(QByteArrayView bytes)
 {
     constexpr qsizetype kPiece = 64 * 1024;
@@ -141,8 +143,6 @@ bool isUtf8(QByteArrayView bytes)
     checker.finish();
     return !checker.hasError();
 }
-
-} // namespace
 
 QByteArray textFileAsUtf8(const QByteArray &bytes)
 {

@@ -50,6 +50,9 @@ private:
     bool m_error = false;
 };
 
+// Whether the bytes are valid UTF-8.
+bool isUtf8(QByteArrayView bytes);
+
 // The same text as UTF-8: the bytes themselves (without a mark) when they are UTF-8
 // already, so that a large file is not converted twice.
 QByteArray textFileAsUtf8(const QByteArray &bytes);

@@ -283,6 +283,36 @@ private slots:
         QVERIFY(read.error.contains(QStringLiteral("NUL")));
     }
 
+    // A file read and parsed in pieces gives the rows of the whole text, whatever its
+    // last piece holds.
+    void longFileReadsAsAWhole_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("\xC3\xA9,end\r\n") << true;
+        QTest::newRow("a line longer than a piece") << QByteArray() << QByteArray(9 << 20, 'x') + ",b\r\nend" << true;
+        QTest::newRow("8-bit byte in the last line") << QByteArray() << QByteArray("caf\xE9\r\n") << true;
+        QTest::newRow("NUL in the last line") << QByteArray() << QByteArray("a\0b\r\n", 5) << false;
+    }
+    void longFileReadsAsAWhole()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, ok);
+        QByteArray bytes = mark;
+        for (int i = 0; bytes.size() < (20 << 20); ++i)
+            bytes += "13/12/2024,1:00,http://h" + QByteArray::number(i) + ".org/,\"a,b\",Yes\r\n";
+        bytes += tail;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.csv");
+        QVERIFY(writeBytes(path, bytes));
+        const HistoryReadResult read = readHistoryCsv(path);
+        QCOMPARE(read.ok, ok);
+        if (ok)
+            QCOMPARE(cellsOf(read.lines), cellsOf(parseHistoryCsv(textFileAsUtf8(bytes))));
+    }
+
     void readsOddButTextualFiles()
     {
         QTemporaryDir dir;

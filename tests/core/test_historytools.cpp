@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
+
 using namespace quorvane;
 
 Q_DECLARE_METATYPE(quorvane::CellMatch)
@@ -21,9 +24,9 @@ HistoryRow record(const QString &url, const QString &date = QStringLiteral("13/1
             QStringLiteral("example.com"), QStringLiteral("10.0.0.1")};
 }
 
-RecordCells cellsOf(const std::vector<HistoryRow> &records)
+std::vector<int> orderOf(const std::vector<HistoryRow> &records, int column)
 {
-    return [&records](int record, int column) { return records[size_t(record)][size_t(column)]; };
+    return historySortOrder(HistoryTable(records), 0, int(records.size()), column, kEnglish);
 }
 
 QStringList columnInOrder(const std::vector<HistoryRow> &records, const std::vector<int> &order, int column)
@@ -53,6 +56,10 @@ private slots:
         // The whole URL counts, "@" included; it is no separator of the sort text.
         QTest::newRow("URL holding @") << int(ColURL) << QStringList{"usera.com", "user@host.com", "user.com"}
                                        << QStringList{"user.com", "user@host.com", "usera.com"};
+        // Accents count after the letters: an accented letter sorts by its base letter.
+        QTest::newRow("accented letters") << int(ColURL)
+                                          << QStringList{"http://f.org", "http://\u00e9.org", "http://e.org"}
+                                          << QStringList{"http://e.org", "http://\u00e9.org", "http://f.org"};
         // Texts that compare equal keep their order, so sorting again changes nothing.
         QTest::newRow("equal ignoring case keeps order") << int(ColURL) << QStringList{"b", "x.org", "B", "X.ORG"}
                                                          << QStringList{"b", "B", "x.org", "X.ORG"};
@@ -68,20 +75,20 @@ private slots:
             row[size_t(column)] = cell;
             records.push_back(row);
         }
-        const std::vector<int> order = historySortOrder(int(records.size()), cellsOf(records), column, kEnglish);
+        const std::vector<int> order = orderOf(records, column);
         QCOMPARE(columnInOrder(records, order, column), sorted);
 
         std::vector<HistoryRow> again;
         for (int i : order)
             again.push_back(records[size_t(i)]);
-        const std::vector<int> second = historySortOrder(int(again.size()), cellsOf(again), column, kEnglish);
+        const std::vector<int> second = orderOf(again, column);
         QCOMPARE(columnInOrder(again, second, column), sorted);
     }
 
     void sortTextJoinsTheColumnAndEveryCell()
     {
         const std::vector<HistoryRow> records{{"d", "t", "u@x", "o", "v", "dom", "ip"}};
-        QCOMPARE(historySortText(cellsOf(records), 0, ColURL), QStringLiteral("u@x@d\r\nt\r\nu@x\r\no\r\nv\r\ndom\r\nip\r\n"));
+        QCOMPARE(historySortText(HistoryTable(records), 0, ColURL), QStringLiteral("u@x@d\r\nt\r\nu@x\r\no\r\nv\r\ndom\r\nip\r\n"));
     }
 
     void longHistorySortsAcrossItsHalves()
@@ -90,10 +97,26 @@ private slots:
         std::vector<HistoryRow> records;
         for (int i = 0; i < 30000; ++i)
             records.push_back(record(QStringLiteral("http://host%1.org/").arg((i * 7919) % 30000, 5, 10, QChar(u'0'))));
-        const std::vector<int> order = historySortOrder(int(records.size()), cellsOf(records), ColURL, kEnglish);
+        const std::vector<int> order = orderOf(records, ColURL);
         QCOMPARE(order.size(), records.size());
         for (size_t k = 0; k < order.size(); ++k)
             QCOMPARE(records[size_t(order[k])][ColURL], QStringLiteral("http://host%1.org/").arg(k, 5, 10, QChar(u'0')));
+    }
+
+    void manyEqualTextsKeepTheirOrder()
+    {
+        // Long runs of texts equal but for letter case, spread over both halves.
+        const QStringList urls{QStringLiteral("http://www.example.org/b"), QStringLiteral("http://www.example.org/a"),
+                               QStringLiteral("HTTP://WWW.EXAMPLE.ORG/A")};
+        std::vector<HistoryRow> records;
+        for (int i = 0; i < 30000; ++i)
+            records.push_back(record(urls[i % urls.size()]));
+        std::vector<int> expected(records.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return records[size_t(a)][ColURL].toLower() < records[size_t(b)][ColURL].toLower();
+        });
+        QVERIFY(orderOf(records, ColURL) == expected);
     }
 
     void duplicates_data()
@@ -116,7 +139,7 @@ private slots:
         QFETCH(std::vector<HistoryRow>, records);
         QFETCH(Pairs, found);
         Pairs actual;
-        for (const DuplicateRecord &d : findDuplicateRecords(int(records.size()), cellsOf(records)))
+        for (const DuplicateRecord &d : findDuplicateRecords(HistoryTable(records), 0, int(records.size())))
             actual.append({d.duplicate, d.original});
         QCOMPARE(actual, found);
     }

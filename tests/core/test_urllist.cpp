@@ -1,9 +1,13 @@
+#include "core/CollatedOrder.h"
 #include "core/SortURLList.h"
 #include "core/UrlListModel.h"
 
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace quorvane;
 
@@ -42,6 +46,39 @@ private slots:
         list.append(before);
         SortURLList(list, english());
         QCOMPARE(list.texts(), after);
+    }
+
+    // Long texts are ordered by the beginnings of their keys first: the order must be
+    // that of whole texts compared one pair at a time, whatever sits where a text is cut
+    // (accents, combining marks, letters that collate as one in a language).
+    void longTextsOrderAsWholeTexts_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << english();
+        QTest::newRow("Slovak, where ch is one letter") << QLocale(QLocale::Slovak, QLocale::Slovakia);
+    }
+    void longTextsOrderAsWholeTexts()
+    {
+        QFETCH(QLocale, locale);
+        const QStringList middles{"c", "ch", "h", "e\u0301", "\u00e9", "E", "", "\u0301", "cH", "d"};
+        QStringList texts;
+        for (int i = 0; i < 24000; ++i) {
+            const QString prefix = QString(50 + i % 17, u'a');
+            texts.append(prefix + middles[i % middles.size()] + middles[(i / 7) % middles.size()]
+                         + QString::number(i % 300) + (i % 3 ? QString(80, u'z') : QString()));
+        }
+        const std::vector<CollatedEntry> order = collatedOrder(texts.size(), [&](qsizetype i) { return texts[i]; }, locale);
+        std::vector<qsizetype> expected(size_t(texts.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        const TextCollator collator(locale);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](qsizetype a, qsizetype b) { return collator.compare(texts[a], texts[b]) < 0; });
+        QCOMPARE(order.size(), expected.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            QCOMPARE(order[k].index, expected[k]);
+            const bool equal = k > 0 && collator.compare(texts[expected[k - 1]], texts[expected[k]]) == 0;
+            QCOMPARE(order[k].equalsPrevious, equal);
+        }
     }
 
     void longListKeepsFirstSpellingAcrossItsHalves()

@@ -67,10 +67,6 @@ constexpr int kMeasureAtOnce = 20000;
 
 // The records of a copy of the table: every row but the header and the empty last row.
 int recordCount(const HistoryTable &rows) { return std::max(rows.rowCount() - 2, 0); }
-RecordCells recordCells(std::shared_ptr<const HistoryTable> rows)
-{
-    return [rows = std::move(rows)](int record, int column) { return rows->cell(record + 1, column); };
-}
 
 // What a tool made of a snapshot of the table on a worker thread.
 struct Arranged {
@@ -386,11 +382,21 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
 {
     QPointer<TForm5> self(this);
     Busy busy(this);
+    // The identities of the rows read are taken before any record captured meanwhile.
+    const quint64 firstRead = m_history->reserveIds();
     const quint64 firstNew = m_history->nextId();
-    QFuture<std::shared_ptr<HistoryReadResult>> reading = runInThread([fileName] {
-        return std::make_shared<HistoryReadResult>(readHistoryCsv(fileName));
+    struct Read : HistoryReadResult {
+        // An overwrite load's rows with their identities.
+        HistorySnapshot rows;
+    };
+    QFuture<std::shared_ptr<Read>> reading = runInThread([fileName, append, firstRead] {
+        auto read = std::make_shared<Read>();
+        static_cast<HistoryReadResult &>(*read) = readHistoryCsv(fileName);
+        if (read->ok && !append)
+            read->rows = HistoryModel::withIds(std::move(read->lines), firstRead);
+        return read;
     });
-    const std::shared_ptr<HistoryReadResult> read = co_await reading;
+    const std::shared_ptr<Read> read = co_await reading;
     if (!self)
         co_return false;
     busy.end();
@@ -411,7 +417,7 @@ QCoro::Task<bool> TForm5::readInto(QString fileName, bool append)
     if (append)
         m_history->appendLines(read->lines);
     else
-        m_history->loadLines(std::move(read->lines));
+        freeInBackground(m_history->loadLines(std::move(read->rows)));
     for (const CaptureRecord &record : captured)
         m_history->addRecord(record);
     co_return true;
@@ -634,8 +640,7 @@ QCoro::Task<> TForm5::SortHistory(int column)
     // The records are reordered there too: the window only swaps the result in.
     QFuture<std::shared_ptr<Arranged>> sorting = runInThread([before, column] {
         auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}, {}});
-        const std::shared_ptr<const HistoryTable> rows = std::make_shared<const HistoryTable>(before.table);
-        arranged->order = historySortOrder(recordCount(*rows), recordCells(rows), column);
+        arranged->order = historySortOrder(before.table, 1, recordCount(before.table), column);
         for (int &record : arranged->order)
             ++record;
         const int count = before.table.rowCount();
@@ -665,8 +670,7 @@ QCoro::Task<> TForm5::DeleteDuplicates()
     HistorySnapshot before = m_history->snapshot();
     QFuture<std::shared_ptr<Arranged>> finding = runInThread([before] {
         auto arranged = std::make_shared<Arranged>(Arranged{before, {}, {}, {}});
-        const std::shared_ptr<const HistoryTable> rows = std::make_shared<const HistoryTable>(before.table);
-        for (const DuplicateRecord &record : findDuplicateRecords(recordCount(*rows), recordCells(rows))) {
+        for (const DuplicateRecord &record : findDuplicateRecords(before.table, 1, recordCount(before.table))) {
             arranged->order.push_back(record.duplicate + 1);
             arranged->originals.push_back(record.original + 1);
         }
