@@ -184,8 +184,9 @@ private slots:
         QVERIFY(f.form.isValidating());
         QCoro::waitFor(std::move(pass));
 
-        QCOMPARE(f.list().texts(), (QStringList{f.url("/a-dropped"), f.url("/gone"), f.url("/ok"), f.url("/slow"),
-                                                f.url("/zz-unticked-gone")}));
+        // The dropped file is read in the background: its URLs may come after the pass.
+        QTRY_COMPARE(f.list().texts(), (QStringList{f.url("/a-dropped"), f.url("/gone"), f.url("/ok"), f.url("/slow"),
+                                                    f.url("/zz-unticked-gone")}));
         QCOMPARE(f.report.invalidList().texts(), QStringList{f.url("/slowgone")});
     }
 
