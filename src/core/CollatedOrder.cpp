@@ -6,7 +6,9 @@
 #include <unicode/uset.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace quorvane {
@@ -64,18 +66,27 @@ public:
     HeadMaker(const HeadMaker &) = delete;
     HeadMaker &operator=(const HeadMaker &) = delete;
 
-    // The head of the text's key, zeros after its end; true when the whole key fits.
-    bool head(const std::u16string &text, uint8_t *head)
+    // The head of text i's key into `head`, zeros after its end; true when the whole key
+    // fits. Only the text's beginning is written unless the whole is needed.
+    bool head(const TextWriter &write, qsizetype i, std::u16string &text, uint8_t *head)
     {
-        const auto size = qsizetype(text.size());
-        const qsizetype cut = size > kHeadChars ? safeCut(text, kHeadChars) : size;
-        size_t length = sortKey(m_collator.get(), text.data(), cut, m_key);
-        if (cut < size) {
+        write(i, text, kHeadChars + 1);
+        const bool longer = qsizetype(text.size()) > kHeadChars;
+        const qsizetype cut = longer ? safeCut(text, kHeadChars) : 0;
+        size_t length = 0;
+        // The beginning's primary weights fill the head: they are those of the whole text.
+        if (cut > 0) {
+            length = sortKey(m_collator.get(), text.data(), cut, m_key);
             const auto *separator = std::find(m_key.data(), m_key.data() + length, kLevelSeparator);
             if (size_t(separator - m_key.data()) < kHeadBytes)
-                length = sortKey(m_collator.get(), text.data(), size, m_key);
+                length = 0;
             else
                 length = kHeadBytes + 1;
+        }
+        if (length == 0) {
+            if (longer)
+                write(i, text, std::numeric_limits<qsizetype>::max());
+            length = sortKey(m_collator.get(), text.data(), qsizetype(text.size()), m_key);
         }
         std::memset(head, 0, kHeadBytes);
         std::memcpy(head, m_key.data(), std::min(length, kHeadBytes));
@@ -84,19 +95,19 @@ public:
     const UCollator *collator() const { return m_collator.get(); }
 
 private:
-    // The longest beginning up to `at` characters after which the text may be cut; 0
-    // (the whole text's key then) when there is none.
+    // The longest beginning up to `at` characters (of a text longer than that) after which
+    // the text may be cut; 0 (the whole text's key then) when there is none.
     qsizetype safeCut(const std::u16string &text, qsizetype at) const
     {
         if (!m_haveUnsafe)
-            return qsizetype(text.size());
+            return 0;
         auto unsafe = [&](qsizetype i) {
             const char16_t c = text[size_t(i)];
             return QChar::isSurrogate(c) || uset_contains(m_unsafe, c);
         };
         while (at > 0 && (unsafe(at) || unsafe(at - 1)))
             --at;
-        return at > 0 ? at : qsizetype(text.size());
+        return at;
     }
 
     Collator m_collator;
@@ -137,6 +148,10 @@ void sortHeads(const Heads &heads, Entry *begin, Entry *end, size_t depth)
         return;
     for (Entry *entry = begin; entry != end; ++entry)
         entry->word = wordAt(heads.of(entry->index), depth);
+    // Heads that agree here too (a common scheme and host) need no sort at this depth:
+    // they are in index order already.
+    if (std::all_of(begin + 1, end, [begin](const Entry &e) { return e.word == begin->word; }))
+        return sortHeads(heads, begin, end, depth + 8);
     std::sort(begin, end, [](const Entry &a, const Entry &b) {
         return a.word < b.word || (a.word == b.word && a.index < b.index);
     });
@@ -149,42 +164,64 @@ void sortHeads(const Heads &heads, Entry *begin, Entry *end, size_t depth)
     }
 }
 
-// Puts a run of equal heads in the order of the whole keys and marks the entries that
-// collate equal to the one before.
-void settleRun(const TextWriter &write, HeadMaker &keys, const Heads &heads, Entry *begin, Entry *end,
-               uint8_t *equalsPrevious)
-{
-    const auto count = size_t(end - begin);
-    auto allEqual = [&] {
-        for (size_t k = 1; k < count; ++k)
-            equalsPrevious[k] = 1;
-    };
-    if (std::all_of(begin, end, [&](const Entry &e) { return heads.whole[size_t(e.index)] != 0; }))
-        return allEqual();
-    std::vector<std::u16string> texts(count);
-    for (size_t k = 0; k < count; ++k)
-        write(begin[k].index, texts[k]);
-    // Repeated records: the same text, so the same key.
-    if (std::all_of(texts.begin() + 1, texts.end(), [&](const std::u16string &t) { return t == texts[0]; }))
-        return allEqual();
-    std::vector<std::vector<uint8_t>> whole(count, std::vector<uint8_t>(texts[0].size() * 3 + 16));
-    std::vector<size_t> order(count);
-    for (size_t k = 0; k < count; ++k) {
-        sortKey(keys.collator(), texts[k].data(), qsizetype(texts[k].size()), whole[k]);
-        order[k] = k;
+// Puts runs of equal heads in the order of their whole keys and marks the entries that
+// collate equal to the one before. One per thread: its buffers serve every run.
+class RunSettler {
+public:
+    RunSettler(const QLocale &locale, const TextWriter &write, const SameText &same, const Heads &heads)
+        : m_keys(locale), m_write(write), m_same(same), m_heads(heads)
+    {
     }
-    auto compare = [&](size_t a, size_t b) {
-        return std::strcmp(reinterpret_cast<const char *>(whole[a].data()), reinterpret_cast<const char *>(whole[b].data()));
-    };
-    // Entries of a run are in index order: a stable sort keeps it among equal keys.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
-    std::vector<Entry> sorted(count);
-    for (size_t k = 0; k < count; ++k) {
-        sorted[k] = begin[order[k]];
-        equalsPrevious[k] = k > 0 && compare(order[k - 1], order[k]) == 0;
+
+    void settle(Entry *begin, Entry *end, uint8_t *equalsPrevious)
+    {
+        const auto count = size_t(end - begin);
+        auto allEqual = [&] {
+            for (size_t k = 1; k < count; ++k)
+                equalsPrevious[k] = 1;
+        };
+        if (std::all_of(begin, end, [&](const Entry &e) { return m_heads.whole[size_t(e.index)] != 0; }))
+            return allEqual();
+        // Repeated records: the same text, so the same key.
+        if (m_same && std::all_of(begin + 1, end, [&](const Entry &e) { return m_same(begin->index, e.index); }))
+            return allEqual();
+        if (m_texts.size() < count) {
+            m_texts.resize(count);
+            m_whole.resize(count);
+        }
+        for (size_t k = 0; k < count; ++k)
+            m_write(begin[k].index, m_texts[k], std::numeric_limits<qsizetype>::max());
+        if (std::all_of(m_texts.begin() + 1, m_texts.begin() + qsizetype(count),
+                        [&](const std::u16string &t) { return t == m_texts[0]; }))
+            return allEqual();
+        std::vector<size_t> order(count);
+        for (size_t k = 0; k < count; ++k) {
+            m_whole[k].resize(std::max(m_whole[k].size(), m_texts[k].size() * 3 + 16));
+            sortKey(m_keys.collator(), m_texts[k].data(), qsizetype(m_texts[k].size()), m_whole[k]);
+            order[k] = k;
+        }
+        auto compare = [&](size_t a, size_t b) {
+            return std::strcmp(reinterpret_cast<const char *>(m_whole[a].data()),
+                               reinterpret_cast<const char *>(m_whole[b].data()));
+        };
+        // Entries of a run are in index order: a stable sort keeps it among equal keys.
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+        std::vector<Entry> sorted(count);
+        for (size_t k = 0; k < count; ++k) {
+            sorted[k] = begin[order[k]];
+            equalsPrevious[k] = k > 0 && compare(order[k - 1], order[k]) == 0;
+        }
+        std::copy(sorted.begin(), sorted.end(), begin);
     }
-    std::copy(sorted.begin(), sorted.end(), begin);
-}
+
+private:
+    HeadMaker m_keys;
+    const TextWriter &m_write;
+    const SameText &m_same;
+    const Heads &m_heads;
+    std::vector<std::u16string> m_texts;
+    std::vector<std::vector<uint8_t>> m_whole;
+};
 
 } // namespace
 
@@ -215,43 +252,51 @@ std::vector<CollatedEntry> collatedOrder(qsizetype n, const std::function<QStrin
 {
     return collatedOrderOfWritten(
         n,
-        [&textOf](qsizetype i, std::u16string &text) {
+        [&textOf](qsizetype i, std::u16string &text, qsizetype) {
             const QString written = textOf(i);
             text.assign(reinterpret_cast<const char16_t *>(written.utf16()), size_t(written.size()));
         },
         locale);
 }
 
-std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter &write, const QLocale &locale)
+std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter &write, const QLocale &locale,
+                                                  const SameText &same)
 {
     Heads heads;
     heads.bytes.reset(new uint8_t[size_t(n) * kHeadBytes]);
     heads.whole.resize(size_t(n));
     std::vector<Entry> entries(static_cast<size_t>(n));
     std::vector<uint8_t> equalsPrevious(size_t(n), 0);
-    // Heads and sorting are split over two threads for long inputs; the merge of the two
-    // sorted halves keeps the order of equal heads by index.
+    // Long inputs are worked on by two threads: the heads in blocks that each thread takes
+    // as it gets to them, so that a thread the processor serves less does less; then each
+    // half sorted by one thread, and the two merged keeping the order of equal heads by
+    // index.
     const bool split = n >= 20000;
-    const qsizetype middle = split ? n / 2 : n;
-    auto fill = [&](qsizetype begin, qsizetype end) {
+    constexpr qsizetype kBlock = 4096;
+    std::atomic<qsizetype> nextBlock{0};
+    auto fill = [&] {
         HeadMaker maker(locale);
         std::u16string text;
-        for (qsizetype i = begin; i < end; ++i) {
-            write(i, text);
-            heads.whole[size_t(i)] = maker.head(text, heads.of(i));
-            entries[size_t(i)] = {0, i};
+        for (qsizetype begin = nextBlock.fetch_add(kBlock); begin < n; begin = nextBlock.fetch_add(kBlock)) {
+            for (qsizetype i = begin, end = std::min(n, begin + kBlock); i < end; ++i) {
+                heads.whole[size_t(i)] = maker.head(write, i, text, heads.of(i));
+                entries[size_t(i)] = {0, i};
+            }
         }
-        sortHeads(heads, entries.data() + begin, entries.data() + end, 0);
     };
+    const qsizetype middle = n / 2;
     auto headLess = [&heads](const Entry &a, const Entry &b) {
         const int order = std::memcmp(heads.of(a.index), heads.of(b.index), kHeadBytes);
         return order < 0 || (order == 0 && a.index < b.index);
     };
     if (split) {
-        runSplit([&] { fill(0, middle); }, [&] { fill(middle, n); });
+        runSplit(fill, fill);
+        runSplit([&] { sortHeads(heads, entries.data(), entries.data() + middle, 0); },
+                 [&] { sortHeads(heads, entries.data() + middle, entries.data() + n, 0); });
         std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end(), headLess);
     } else {
-        fill(0, n);
+        fill();
+        sortHeads(heads, entries.data(), entries.data() + n, 0);
     }
 
     // The runs of equal heads, after the merge, settled on two threads.
@@ -265,10 +310,9 @@ std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter 
         run = next;
     }
     auto settle = [&](size_t from, size_t to) {
-        HeadMaker keys(locale);
+        RunSettler settler(locale, write, same, heads);
         for (size_t r = from; r < to; ++r)
-            settleRun(write, keys, heads, runs[r].first, runs[r].second,
-                      equalsPrevious.data() + (runs[r].first - entries.data()));
+            settler.settle(runs[r].first, runs[r].second, equalsPrevious.data() + (runs[r].first - entries.data()));
     };
     if (runs.size() > 1000)
         runSplit([&] { settle(0, runs.size() / 2); }, [&] { settle(runs.size() / 2, runs.size()); });

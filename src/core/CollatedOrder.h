@@ -40,10 +40,15 @@ private:
 
 std::vector<CollatedEntry> collatedOrder(qsizetype n, const std::function<QString(qsizetype)> &textOf,
                                          const QLocale &locale = collationLocale());
-// The same for texts written into a buffer: `write(i, text)` puts text i in `text`, so
-// that texts made of parts need no string of their own.
-using TextWriter = std::function<void(qsizetype, std::u16string &)>;
+// The same for texts written into a buffer: `write(i, text, atLeast)` puts text i in
+// `text`, so that texts made of parts need no string of their own; of a text longer than
+// `atLeast` characters, any beginning longer than that will do. `same(a, b)`, when
+// given, answers true only for texts a and b that are certainly the same, cheaply: runs
+// of repeated records then need no texts written.
+using TextWriter = std::function<void(qsizetype, std::u16string &, qsizetype)>;
+using SameText = std::function<bool(qsizetype, qsizetype)>;
 std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter &write,
-                                                  const QLocale &locale = collationLocale());
+                                                  const QLocale &locale = collationLocale(),
+                                                  const SameText &same = {});
 
 } // namespace quorvane

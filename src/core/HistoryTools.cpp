@@ -2,6 +2,7 @@
 
 #include "core/Background.h"
 
+#include <limits>
 #include <string>
 
 namespace quorvane {
@@ -26,39 +27,17 @@ void appendCell(std::u16string &text, const HistoryTable &table, int row, int co
     }
 }
 
-void writeSortText(const HistoryTable &table, int row, int column, std::u16string &text)
+// The sort text, or a beginning of it longer than `atLeast` characters.
+void writeSortText(const HistoryTable &table, int row, int column, std::u16string &text, qsizetype atLeast)
 {
     text.clear();
     appendCell(text, table, row, column);
     text += u'@';
-    for (int c = 0; c < kHistoryColumns; ++c) {
+    for (int c = 0; c < kHistoryColumns && qsizetype(text.size()) <= atLeast; ++c) {
         appendCell(text, table, row, c);
         text += u"\r\n";
     }
 }
-
-} // namespace
-
-QString historySortText(const HistoryTable &table, int row, int column)
-{
-    std::u16string text;
-    writeSortText(table, row, column, text);
-    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
-}
-
-std::vector<int> historySortOrder(const HistoryTable &table, int first, int count, int column, const QLocale &locale)
-{
-    const std::vector<CollatedEntry> collated = collatedOrderOfWritten(
-        count, [&](qsizetype i, std::u16string &text) { writeSortText(table, first + int(i), column, text); },
-        locale);
-    std::vector<int> order;
-    order.reserve(collated.size());
-    for (const CollatedEntry &entry : collated)
-        order.push_back(int(entry.index));
-    return order;
-}
-
-namespace {
 
 // Cells compare by their UTF-8, which is one text for one string: the table stores
 // nothing else.
@@ -70,6 +49,32 @@ bool sameCells(const HistoryTable &table, int a, int b)
     }
     return true;
 }
+
+} // namespace
+
+QString historySortText(const HistoryTable &table, int row, int column)
+{
+    std::u16string text;
+    writeSortText(table, row, column, text, std::numeric_limits<qsizetype>::max());
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+std::vector<int> historySortOrder(const HistoryTable &table, int first, int count, int column, const QLocale &locale)
+{
+    const std::vector<CollatedEntry> collated = collatedOrderOfWritten(
+        count,
+        [&](qsizetype i, std::u16string &text, qsizetype atLeast) {
+            writeSortText(table, first + int(i), column, text, atLeast);
+        },
+        locale, [&](qsizetype a, qsizetype b) { return sameCells(table, first + int(a), first + int(b)); });
+    std::vector<int> order;
+    order.reserve(collated.size());
+    for (const CollatedEntry &entry : collated)
+        order.push_back(int(entry.index));
+    return order;
+}
+
+namespace {
 
 // The cells go in one by one, each with its length, so that ("ab", "c") and ("a", "bc")
 // hash apart.
