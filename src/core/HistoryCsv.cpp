@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -131,69 +132,115 @@ void parseLines(QByteArrayView text, HistoryTable &table)
     }
 }
 
-// A file's lines parsed while the rest of it is still being read: each piece of whole
-// lines goes to a worker as soon as it is in, so that a file coming slowly from the disk
-// is parsed by the time its last byte comes. The pieces are parsed as UTF-8; should one
-// be anything else (another encoding, NUL characters), the whole file is taken again the
-// slow way, decoded first.
+// A file's lines parsed while the rest of it is still being read: the file is read into
+// pieces of whole lines, each parsed on a worker as soon as it is in, so that a file
+// coming slowly from the disk is parsed by the time its last byte comes. Only a few
+// pieces are held at once: the memory of a piece parsed takes the next one read, so that
+// the file's bytes touch no new memory beyond those few. The pieces are parsed as UTF-8;
+// should one be anything else (another encoding, NUL characters), the file must be read
+// again the slow way, decoded first.
 class LinesAsRead {
 public:
-    void take(QByteArrayView bytes)
+    // Where the next bytes of the file go, and how many fit.
+    std::pair<char *, qsizetype> room()
     {
-        if (m_current.capacity() < kPieceBytes)
-            m_current.reserve(kPieceBytes + bytes.size());
-        const qsizetype before = m_current.size();
-        m_current.append(bytes);
-        if (m_current.size() < kPieceBytes)
-            return;
-        // Cut after a line feed, so that no line (and no CR LF) is cut. What was there
-        // already, when a whole piece long, holds none: a long line is searched once.
-        const qsizetype from = before >= kPieceBytes ? before : 0;
-        const qsizetype feed = QByteArrayView(m_current).sliced(from).lastIndexOf('\n');
-        if (feed >= 0)
-            dispatch(from + feed + 1);
+        if (m_current.isNull())
+            m_current = freeBuffer(0);
+        // A piece without a line feed: a longer line, the piece grows.
+        if (m_used == m_current.size())
+            m_current.resize(m_current.size() * 2);
+        return {m_current.data() + m_used, m_current.size() - m_used};
     }
-    // The rows, or nothing when the text must be decoded first: `whole` then holds the
-    // whole file.
-    std::optional<HistoryTable> finish(QByteArray &whole)
+    // `got` bytes came where room() said.
+    void took(qsizetype got)
     {
-        if (!m_current.isEmpty() || m_pieces.empty())
-            dispatch(m_current.size());
+        m_used += got;
+        if (m_used < m_current.size())
+            return;
+        // Cut after a line feed, so that no line (and no CR LF) is cut. What was searched
+        // already holds none: a long line is searched once.
+        const qsizetype feed = QByteArrayView(m_current).sliced(m_searched, m_used - m_searched).lastIndexOf('\n');
+        if (feed < 0) {
+            m_searched = m_used;
+            return;
+        }
+        const qsizetype cut = m_searched + feed + 1;
+        QByteArray next = freeBuffer(m_used - cut);
+        std::memcpy(next.data(), m_current.constData() + cut, size_t(m_used - cut));
+        dispatch(std::exchange(m_current, std::move(next)), cut);
+        m_used -= cut;
+        m_searched = 0;
+    }
+    // The rows, or nothing when the text is not UTF-8 as it is.
+    std::optional<HistoryTable> finish()
+    {
+        if (m_used > 0 || m_pieces.empty())
+            dispatch(std::exchange(m_current, QByteArray()), m_used);
         bool text = true;
         for (const std::unique_ptr<Piece> &piece : m_pieces) {
             piece->job->wait();
             text = text && piece->text;
         }
-        if (!text) {
-            for (const std::unique_ptr<Piece> &piece : m_pieces)
-                whole.append(piece->bytes);
+        if (!text)
             return std::nullopt;
-        }
-        HistoryTable rows = std::move(m_pieces.front()->rows);
-        for (size_t k = 1; k < m_pieces.size(); ++k)
-            rows.appendRows(m_pieces[k]->rows, 0, rows.rowCount());
-        return rows;
+        while (m_released < m_pieces.size())
+            release();
+        return std::move(m_rows);
     }
 
 private:
     static constexpr qsizetype kPieceBytes = 8 << 20;
+    // Pieces read or being parsed at a time, besides the one being read.
+    static constexpr size_t kPiecesHeld = 3;
     struct Piece {
         QByteArray bytes;
+        qsizetype length = 0;
         HistoryTable rows;
         // Valid UTF-8 without NUL characters.
         bool text = false;
         std::unique_ptr<BackgroundJob> job;
     };
 
-    void dispatch(qsizetype cut)
+    // A buffer for the next piece, room for `keep` bytes at least: the memory of the
+    // oldest piece held once it is parsed (parsed here if no worker took it yet), when
+    // enough are held.
+    QByteArray freeBuffer(qsizetype keep)
+    {
+        QByteArray buffer;
+        if (m_pieces.size() - m_released >= kPiecesHeld)
+            buffer = release();
+        const qsizetype size = std::max(kPieceBytes, 2 * keep);
+        if (buffer.size() < size)
+            buffer = QByteArray(size, Qt::Uninitialized);
+        return buffer;
+    }
+
+    // Once the oldest piece held is parsed (here, if no worker took it yet), its rows go
+    // after those of the pieces before, while later pieces are still being parsed; its
+    // memory is handed back.
+    QByteArray release()
+    {
+        Piece &oldest = *m_pieces[m_released++];
+        oldest.job->wait();
+        if (oldest.text) {
+            if (m_released == 1)
+                m_rows = std::move(oldest.rows);
+            else
+                m_rows.appendRows(oldest.rows, 0, m_rows.rowCount());
+        }
+        oldest.rows = HistoryTable();
+        return std::move(oldest.bytes);
+    }
+
+    void dispatch(QByteArray bytes, qsizetype length)
     {
         auto piece = std::make_unique<Piece>();
-        piece->bytes = std::exchange(m_current, m_current.sliced(cut));
-        piece->bytes.truncate(cut);
+        piece->bytes = std::move(bytes);
+        piece->length = length;
         // A UTF-8 byte-order mark is skipped; a UTF-16 one makes the file no UTF-8.
         const bool first = m_pieces.empty();
         piece->job = std::make_unique<BackgroundJob>([piece = piece.get(), first] {
-            QByteArrayView text = piece->bytes;
+            QByteArrayView text = QByteArrayView(piece->bytes).first(piece->length);
             const ByteOrderMark mark = first ? byteOrderMark(text) : ByteOrderMark{};
             text = text.sliced(mark.length);
             piece->text = mark.encoding == QStringConverter::Utf8 && !text.contains('\0') && isUtf8(text);
@@ -204,8 +251,32 @@ private:
     }
 
     QByteArray m_current;
+    qsizetype m_used = 0;
+    qsizetype m_searched = 0;
     std::vector<std::unique_ptr<Piece>> m_pieces;
+    // The pieces before this one gave their rows to `m_rows` and their memory to later
+    // pieces.
+    size_t m_released = 0;
+    HistoryTable m_rows;
 };
+
+// Why a file was not read, for the user; empty when it was.
+QString readFailure(const QString &path, const RegularFileRead &read)
+{
+    const QString refused = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
+                                .arg(QDir::toNativeSeparators(path));
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::SystemError:
+        return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), qt_error_string(read.osError));
+    case RegularFileRead::Outcome::NotRegular:
+        return refused + QStringLiteral("It is not a regular file.");
+    case RegularFileRead::Outcome::TooLarge:
+        return refused + QStringLiteral("The file is larger than 1 GB.");
+    case RegularFileRead::Outcome::Read:
+        break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -229,37 +300,38 @@ HistoryTable parseHistoryCsv(QByteArrayView text)
 HistoryReadResult readHistoryCsv(const QString &path)
 {
     HistoryReadResult result;
-    const QString refused = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
-                                .arg(QDir::toNativeSeparators(path));
+    RegularFileReader file;
     LinesAsRead lines;
-    const RegularFileRead read = readRegularFile(path, kHistoryFileLimit, [&lines](QByteArrayView piece) {
-        lines.take(piece);
-    });
-    switch (read.outcome) {
-    case RegularFileRead::Outcome::SystemError:
-        result.error = QStringLiteral("Cannot open file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), qt_error_string(read.osError));
-        return result;
-    case RegularFileRead::Outcome::NotRegular:
-        result.error = refused + QStringLiteral("It is not a regular file.");
-        return result;
-    case RegularFileRead::Outcome::TooLarge:
-        result.error = refused + QStringLiteral("The file is larger than 1 GB.");
-        return result;
-    case RegularFileRead::Outcome::Read:
-        break;
+    if (file.open(path, kHistoryFileLimit)) {
+        for (;;) {
+            const auto [at, room] = lines.room();
+            const qsizetype got = file.read(at, room);
+            if (got == 0)
+                break;
+            lines.took(got);
+        }
     }
-    QByteArray bytes;
-    if (std::optional<HistoryTable> rows = lines.finish(bytes)) {
+    if (!file.result().ok()) {
+        result.error = readFailure(path, file.result());
+        return result;
+    }
+    if (std::optional<HistoryTable> rows = lines.finish()) {
         result.lines = std::move(*rows);
         result.ok = true;
         return result;
     }
-    // Decoded once, and only when the file is not UTF-8 already.
+    // Not UTF-8 as it is: read again whole and decoded once.
+    QByteArray bytes;
+    const RegularFileRead again = readRegularFile(path, kHistoryFileLimit, bytes);
+    if (!again.ok()) {
+        result.error = readFailure(path, again);
+        return result;
+    }
     const QByteArray text = textFileAsUtf8(bytes);
     bytes = QByteArray();
     if (text.contains('\0')) {
-        result.error = refused
+        result.error = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
+                           .arg(QDir::toNativeSeparators(path))
             + QStringLiteral("It holds NUL characters: it is not a text file, or it is "
                              "a UTF-16 file without a byte-order mark.");
         return result;

@@ -160,6 +160,9 @@ HistoryTable::TextId HistoryTable::store(QByteArrayView text, int column)
         return 0;
     if (!sharesTexts(column) || text.size() > kSharedTextLimit)
         return append(text);
+    TextId &last = m_index.last[size_t(column)];
+    if (last != 0 && this->text(last) == text)
+        return last;
     if ((m_index.used + 1) * 2 > m_index.cells.size())
         growIndex();
     const size_t hash = qHash(text);
@@ -168,7 +171,7 @@ HistoryTable::TextId HistoryTable::store(QByteArrayView text, int column)
         *slot = append(text);
         ++m_index.used;
     }
-    return *slot;
+    return last = *slot;
 }
 
 HistoryTable::TextId *HistoryTable::findSlot(QByteArrayView text, size_t hash)

@@ -80,6 +80,8 @@ private:
     struct Index {
         std::vector<TextId> cells;
         size_t used = 0;
+        // The text each column stored last: a column often repeats it row after row.
+        std::array<TextId, kHistoryColumns> last{};
         Index() = default;
         Index(const Index &) {}
         Index &operator=(const Index &) { return *this = Index(); }

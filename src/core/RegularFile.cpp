@@ -20,20 +20,10 @@ using Outcome = RegularFileRead::Outcome;
 
 RegularFileRead systemFailure(int code) { return {Outcome::SystemError, code}; }
 
-// Closes the descriptor on every way out.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Opens `path` for reading if it is a regular file, checked before opening and again on
 // what was opened, in case the name changed hands in between; `size` is what the opened
 // file says it holds.
-RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &descriptor, qint64 &size)
+RegularFileRead openRegular(const QByteArray &name, qint64 limit, int &fd, qint64 &size)
 {
     struct stat before {};
     if (::stat(name.constData(), &before) != 0)
@@ -45,46 +35,68 @@ RegularFileRead openRegular(const QByteArray &name, qint64 limit, Descriptor &de
     if (before.st_size > limit)
         return {Outcome::TooLarge, 0};
     // Non-blocking: should the name now be a pipe, opening it must not wait.
-    descriptor.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor.fd < 0)
+    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return systemFailure(errno);
     struct stat opened {};
-    if (::fstat(descriptor.fd, &opened) != 0)
+    if (::fstat(fd, &opened) != 0)
         return systemFailure(errno);
     if (!S_ISREG(opened.st_mode))
         return {Outcome::NotRegular, 0};
     size = opened.st_size;
-    // Read once from start to end: a file not in the cache yet comes in larger steps.
-    ::posix_fadvise(descriptor.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read once from start to end: a file not in the cache yet comes in larger steps,
+    // and all of it is asked of the disk at once, while the first pieces are worked on.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd, 0, std::min(size, limit), POSIX_FADV_WILLNEED);
     return {};
 }
 
 } // namespace
 
+RegularFileReader::~RegularFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RegularFileReader::open(const QString &path, qint64 limit)
+{
+    m_limit = limit;
+    m_result = openRegular(QFile::encodeName(path), limit, m_fd, m_size);
+    return m_result.ok();
+}
+
+qsizetype RegularFileReader::read(char *into, qsizetype size)
+{
+    if (!m_result.ok() || m_fd < 0)
+        return 0;
+    for (;;) {
+        const ssize_t got = ::read(m_fd, into, size_t(size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            m_result = systemFailure(errno);
+            return 0;
+        }
+        m_total += got;
+        if (m_total > m_limit) {
+            m_result = {Outcome::TooLarge, 0};
+            return 0;
+        }
+        return qsizetype(got);
+    }
+}
+
 RegularFileRead readRegularFile(const QString &path, qint64 limit, const std::function<void(QByteArrayView)> &take)
 {
-    Descriptor descriptor{-1};
-    qint64 size = 0;
-    const RegularFileRead opened = openRegular(QFile::encodeName(path), limit, descriptor, size);
-    if (!opened.ok())
-        return opened;
+    RegularFileReader file;
+    if (!file.open(path, limit))
+        return file.result();
     // One byte more than the file holds sees its end in the same read.
-    QByteArray piece(qsizetype(std::clamp<qint64>(size + 1, kSmallestPiece, kPieceBytes)), Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t got = ::read(descriptor.fd, piece.data(), size_t(piece.size()));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return systemFailure(errno);
-        }
-        if (got == 0)
-            return {};
-        total += got;
-        if (total > limit)
-            return {Outcome::TooLarge, 0};
+    QByteArray piece(qsizetype(std::clamp<qint64>(file.size() + 1, kSmallestPiece, kPieceBytes)), Qt::Uninitialized);
+    while (const qsizetype got = file.read(piece.data(), piece.size()))
         take(QByteArrayView(piece.constData(), got));
-    }
+    return file.result();
 }
 
 RegularFileRead readRegularFile(const QString &path, qint64 limit, QByteArray &bytes)

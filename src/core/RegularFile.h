@@ -26,6 +26,30 @@ struct RegularFileRead {
 RegularFileRead readRegularFile(const QString &path, qint64 limit,
                                 const std::function<void(QByteArrayView)> &take);
 
+// A regular file open for reading into the caller's memory, with the checks and the
+// limit of readRegularFile.
+class RegularFileReader {
+public:
+    RegularFileReader() = default;
+    ~RegularFileReader();
+    RegularFileReader(const RegularFileReader &) = delete;
+    RegularFileReader &operator=(const RegularFileReader &) = delete;
+    // Opens `path`; on failure `result()` says why, as it does after any read.
+    bool open(const QString &path, qint64 limit);
+    // Up to `size` bytes into `into`: how many came, 0 at the end or on failure.
+    qsizetype read(char *into, qsizetype size);
+    const RegularFileRead &result() const { return m_result; }
+    // What the file said it holds when opened.
+    qint64 size() const { return m_size; }
+
+private:
+    int m_fd = -1;
+    qint64 m_limit = 0;
+    qint64 m_size = 0;
+    qint64 m_total = 0;
+    RegularFileRead m_result;
+};
+
 // The same, the whole content into `bytes`.
 RegularFileRead readRegularFile(const QString &path, qint64 limit, QByteArray &bytes);
 

@@ -34,8 +34,9 @@ public:
 
     void append(const T &value)
     {
+        // Items beyond the size are never read: a new chunk is left as it comes.
         if (m_size % kChunkSize == 0 && size_t(m_size / kChunkSize) == m_chunks.size())
-            m_chunks.push_back(std::make_shared<Chunk>());
+            m_chunks.push_back(std::make_shared_for_overwrite<Chunk>());
         ++m_size;
         write(m_size - 1) = value;
     }
