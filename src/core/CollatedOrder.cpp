@@ -6,6 +6,7 @@
 #include <unicode/uset.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -93,6 +94,7 @@ public:
         return length <= kHeadBytes;
     }
     const UCollator *collator() const { return m_collator.get(); }
+    const USet *unsafeSet() const { return m_haveUnsafe ? m_unsafe : nullptr; }
 
 private:
     // The longest beginning up to `at` characters (of a text longer than that) after which
@@ -114,6 +116,104 @@ private:
     USet *m_unsafe;
     bool m_haveUnsafe = false;
     std::vector<uint8_t> m_key;
+};
+
+// Heads without sort keys for texts whose beginnings are plain ASCII characters that the
+// collation weighs one at a time: one byte per character, its rank among those
+// characters in the collation's order. Where no two of them collate alike but for their
+// accents or letter case, and every character of a beginning stands alone (none
+// combines with a neighbour, none expands, none is ignored), the characters' weights
+// follow one another as the characters do, so these bytes compare as the keys' primary
+// weights do: the same order of heads. A text is longer than its head exactly when its
+// key is. Heads of both kinds never meet: one text that is no such text sends every text
+// of the sort to the keys.
+class AsciiRanks {
+public:
+    AsciiRanks(const QLocale &locale, const USet *unsafe) : m_unsafe(unsafe)
+    {
+        if (!unsafe)
+            return;
+        const Collator collator = openCollator(locale);
+        UErrorCode status = U_ZERO_ERROR;
+        // Characters weighed other than one at a time, or letter case that counts.
+        if (ucol_getAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE
+            || ucol_getAttribute(collator.get(), UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF
+            || ucol_getAttribute(collator.get(), UCOL_CASE_LEVEL, &status) != UCOL_OFF || U_FAILURE(status))
+            return;
+        USet *contractions = uset_openEmpty();
+        USet *expansions = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator.get(), contractions, expansions, true, &status);
+        std::array<bool, 128> plain{};
+        std::vector<uint8_t> key(64);
+        for (char16_t c = 0; c < 128; ++c) {
+            const size_t length = sortKey(collator.get(), &c, 1, key);
+            plain[c] = !uset_contains(unsafe, c) && !uset_contains(expansions, c) && length > 0 && key[0] != kLevelSeparator;
+        }
+        // A contraction (or a character weighed by the one before it) made of such
+        // characters alone could match in a beginning: none of its characters is one.
+        for (int32_t k = 0, items = uset_getItemCount(contractions); k < items; ++k) {
+            UChar32 from = 0;
+            UChar32 to = 0;
+            std::array<UChar, 64> text{};
+            const int32_t size = uset_getItem(contractions, k, &from, &to, text.data(), int32_t(text.size()), &status);
+            if (size <= 0 || std::any_of(text.begin(), text.begin() + size, [&](UChar c) { return c >= 128 || !plain[c]; }))
+                continue;
+            for (int32_t i = 0; i < size; ++i)
+                plain[text[size_t(i)]] = false;
+        }
+        uset_close(contractions);
+        uset_close(expansions);
+        if (U_FAILURE(status))
+            return;
+        std::vector<char16_t> chars;
+        for (char16_t c = 0; c < 128; ++c) {
+            if (plain[c])
+                chars.push_back(c);
+        }
+        auto compare = [](const UCollator *by, char16_t a, char16_t b) { return ucol_strcoll(by, &a, 1, &b, 1); };
+        std::stable_sort(chars.begin(), chars.end(),
+                         [&](char16_t a, char16_t b) { return compare(collator.get(), a, b) == UCOL_LESS; });
+        const Collator primary = openCollator(locale);
+        ucol_setStrength(primary.get(), UCOL_PRIMARY);
+        uint8_t rank = 0;
+        for (size_t k = 0; k < chars.size(); ++k) {
+            if (k == 0 || compare(collator.get(), chars[k - 1], chars[k]) != UCOL_EQUAL) {
+                // Two characters apart only by their accents: a later character could
+                // decide between texts that hold them.
+                if (k > 0 && compare(primary.get(), chars[k - 1], chars[k]) == UCOL_EQUAL)
+                    return;
+                ++rank;
+            }
+            m_rank[chars[k]] = rank;
+        }
+        m_usable = rank > 0;
+    }
+    bool usable() const { return m_usable; }
+
+    // The head of a text (or of a beginning of more than kHeadChars characters), zeros
+    // after its end, and whether it is the whole text; false when the text is no such text.
+    bool head(const std::u16string &text, uint8_t *head, uint8_t &whole) const
+    {
+        const size_t length = std::min(text.size(), size_t(kHeadChars));
+        for (size_t k = 0; k < length; ++k) {
+            const char16_t c = text[k];
+            if (c >= 128 || m_rank[c] == 0)
+                return false;
+            head[k] = m_rank[c];
+        }
+        // The character after the head must not combine with the head's last one.
+        if (text.size() > size_t(kHeadChars)
+            && (QChar::isSurrogate(text[kHeadChars]) || uset_contains(m_unsafe, text[kHeadChars])))
+            return false;
+        std::memset(head + length, 0, kHeadBytes - length);
+        whole = text.size() <= size_t(kHeadChars);
+        return true;
+    }
+
+private:
+    const USet *m_unsafe;
+    std::array<uint8_t, 128> m_rank{};
+    bool m_usable = false;
 };
 
 struct Entry {
@@ -274,7 +374,23 @@ std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter 
     const bool split = n >= 20000;
     constexpr qsizetype kBlock = 4096;
     std::atomic<qsizetype> nextBlock{0};
-    auto fill = [&] {
+    std::atomic<bool> keysNeeded{false};
+    const HeadMaker cuts(locale);
+    const AsciiRanks ranks(locale, cuts.unsafeSet());
+    auto fillRanks = [&] {
+        std::u16string text;
+        for (qsizetype begin = nextBlock.fetch_add(kBlock); begin < n && !keysNeeded; begin = nextBlock.fetch_add(kBlock)) {
+            for (qsizetype i = begin, end = std::min(n, begin + kBlock); i < end; ++i) {
+                write(i, text, kHeadChars + 1);
+                if (!ranks.head(text, heads.of(i), heads.whole[size_t(i)])) {
+                    keysNeeded = true;
+                    return;
+                }
+                entries[size_t(i)] = {0, i};
+            }
+        }
+    };
+    auto fillKeys = [&] {
         HeadMaker maker(locale);
         std::u16string text;
         for (qsizetype begin = nextBlock.fetch_add(kBlock); begin < n; begin = nextBlock.fetch_add(kBlock)) {
@@ -284,18 +400,26 @@ std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter 
             }
         }
     };
+    auto fill = [&] {
+        if (ranks.usable()) {
+            split ? runSplit(fillRanks, fillRanks) : fillRanks();
+            if (!keysNeeded)
+                return;
+            nextBlock = 0;
+        }
+        split ? runSplit(fillKeys, fillKeys) : fillKeys();
+    };
     const qsizetype middle = n / 2;
     auto headLess = [&heads](const Entry &a, const Entry &b) {
         const int order = std::memcmp(heads.of(a.index), heads.of(b.index), kHeadBytes);
         return order < 0 || (order == 0 && a.index < b.index);
     };
+    fill();
     if (split) {
-        runSplit(fill, fill);
         runSplit([&] { sortHeads(heads, entries.data(), entries.data() + middle, 0); },
                  [&] { sortHeads(heads, entries.data() + middle, entries.data() + n, 0); });
         std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end(), headLess);
     } else {
-        fill();
         sortHeads(heads, entries.data(), entries.data() + n, 0);
     }
 

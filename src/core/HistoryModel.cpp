@@ -1,5 +1,7 @@
 #include "core/HistoryModel.h"
 
+#include "core/Background.h"
+
 #include <algorithm>
 
 namespace quorvane {
@@ -28,12 +30,7 @@ void HistoryModel::giveIds(int from)
 
 void HistorySnapshot::keepRows(const std::vector<int> &rows)
 {
-    table.keepRows(rows);
-    SharedChunks<quint64> kept;
-    kept.reserve(qsizetype(rows.size()));
-    for (int row : rows)
-        kept.append(ids.at(row));
-    ids = std::move(kept);
+    runSplit([&] { table.keepRows(rows); }, [&] { ids = ids.gathered(rows); });
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
@@ -289,11 +286,7 @@ void HistoryModel::keepRows(const std::vector<int> &rows)
 {
     beginResetModel();
     m_table.keepRows(rows);
-    SharedChunks<quint64> ids;
-    ids.reserve(qsizetype(rows.size()));
-    for (int row : rows)
-        ids.append(m_ids.at(row));
-    m_ids = std::move(ids);
+    m_ids = m_ids.gathered(rows);
     endResetModel();
 }
 

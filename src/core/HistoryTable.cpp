@@ -119,14 +119,7 @@ void HistoryTable::removeRows(int first, int count)
     m_rows.remove(first, count);
 }
 
-void HistoryTable::keepRows(const std::vector<int> &rows)
-{
-    SharedChunks<Cells> kept;
-    kept.reserve(qsizetype(rows.size()));
-    for (int row : rows)
-        kept.append(m_rows.at(row));
-    m_rows = std::move(kept);
-}
+void HistoryTable::keepRows(const std::vector<int> &rows) { m_rows = m_rows.gathered(rows); }
 
 void HistoryTable::rotateRows(int first, int middle, int last)
 {

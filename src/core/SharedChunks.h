@@ -73,6 +73,21 @@ public:
         for (size_t k = 0; k < items.size(); ++k)
             set(first + qsizetype(k), items[k]);
     }
+    // The items at `indexes`, in that order.
+    SharedChunks gathered(const std::vector<int> &indexes) const
+    {
+        SharedChunks result;
+        result.m_size = qsizetype(indexes.size());
+        result.m_chunks.reserve(size_t((result.m_size + kChunkSize - 1) / kChunkSize));
+        for (size_t first = 0; first < indexes.size(); first += size_t(kChunkSize)) {
+            auto chunk = std::make_shared_for_overwrite<Chunk>();
+            const size_t last = std::min(indexes.size(), first + size_t(kChunkSize));
+            for (size_t k = first; k < last; ++k)
+                (*chunk)[k - first] = at(indexes[k]);
+            result.m_chunks.push_back(std::move(chunk));
+        }
+        return result;
+    }
     // Items [first, end) of `other` after these.
     void appendFrom(const SharedChunks &other, qsizetype first)
     {

@@ -54,19 +54,31 @@ private slots:
     void longTextsOrderAsWholeTexts_data()
     {
         QTest::addColumn<QLocale>("locale");
-        QTest::newRow("English") << english();
-        QTest::newRow("Slovak, where ch is one letter") << QLocale(QLocale::Slovak, QLocale::Slovakia);
+        QTest::addColumn<QStringList>("middles");
+        // Whether the last text holds a letter outside ASCII.
+        QTest::addColumn<bool>("lastAccented");
+        const QStringList mixed{"c", "ch", "h", "e\u0301", "\u00e9", "E", "", "\u0301", "cH", "d"};
+        // Texts of ASCII alone are ordered without keys where the locale allows it.
+        const QStringList ascii{"c", "ch", "h", "E", "", "cH", "d", "-", ".", "/", "1", "\r\n", "\t", " ", "@"};
+        QTest::newRow("English") << english() << mixed << false;
+        QTest::newRow("Slovak, where ch is one letter") << QLocale(QLocale::Slovak, QLocale::Slovakia) << mixed << false;
+        QTest::newRow("English, ASCII") << english() << ascii << false;
+        QTest::newRow("Slovak, ASCII") << QLocale(QLocale::Slovak, QLocale::Slovakia) << ascii << false;
+        QTest::newRow("English, ASCII but for the last text") << english() << ascii << true;
     }
     void longTextsOrderAsWholeTexts()
     {
         QFETCH(QLocale, locale);
-        const QStringList middles{"c", "ch", "h", "e\u0301", "\u00e9", "E", "", "\u0301", "cH", "d"};
+        QFETCH(QStringList, middles);
+        QFETCH(bool, lastAccented);
         QStringList texts;
         for (int i = 0; i < 24000; ++i) {
             const QString prefix = QString(50 + i % 17, u'a');
             texts.append(prefix + middles[i % middles.size()] + middles[(i / 7) % middles.size()]
                          + QString::number(i % 300) + (i % 3 ? QString(80, u'z') : QString()));
         }
+        if (lastAccented)
+            texts.last().prepend(QStringLiteral("\u00e0"));
         const std::vector<CollatedEntry> order = collatedOrder(texts.size(), [&](qsizetype i) { return texts[i]; }, locale);
         std::vector<qsizetype> expected(size_t(texts.size()));
         std::iota(expected.begin(), expected.end(), 0);
