@@ -157,19 +157,14 @@ public:
         m_used += got;
         if (m_used < m_current.size())
             return;
-        // Cut after a line feed, so that no line (and no CR LF) is cut. What was searched
-        // already holds none: a long line is searched once.
-        const qsizetype feed = QByteArrayView(m_current).sliced(m_searched, m_used - m_searched).lastIndexOf('\n');
-        if (feed < 0) {
-            m_searched = m_used;
+        const auto [cut, rows] = cutOf(QByteArrayView(m_current.constData(), m_used));
+        if (cut < 0)
             return;
-        }
-        const qsizetype cut = m_searched + feed + 1;
         QByteArray next = freeBuffer(m_used - cut);
         std::memcpy(next.data(), m_current.constData() + cut, size_t(m_used - cut));
         dispatch(std::exchange(m_current, std::move(next)), cut);
         m_used -= cut;
-        m_searched = 0;
+        m_rowsCut += rows;
     }
     // The rows, or nothing when the text is not UTF-8 as it is.
     std::optional<HistoryTable> finish()
@@ -190,6 +185,7 @@ public:
 
 private:
     static constexpr qsizetype kPieceBytes = 8 << 20;
+    static constexpr qsizetype kLargestPiece = 64 << 20;
     // Pieces read or being parsed at a time, besides the one being read.
     static constexpr size_t kPiecesHeld = 3;
     struct Piece {
@@ -200,6 +196,33 @@ private:
         bool text = false;
         std::unique_ptr<BackgroundJob> job;
     };
+
+    // Where to cut a full buffer, and the rows before the cut: after a line feed, so that
+    // no line (and no CR LF) is cut, where the rows so far fill whole chunks of the table,
+    // so that the pieces' rows join without a copy; after the last line feed when there is
+    // no such place in a large buffer; nowhere (-1) yet, the buffer growing, otherwise.
+    std::pair<qsizetype, qint64> cutOf(QByteArrayView bytes) const
+    {
+        constexpr qint64 kChunkRows = SharedChunks<int>::kChunkSize;
+        qint64 rows = 0;
+        std::pair<qsizetype, qint64> aligned{-1, 0};
+        std::pair<qsizetype, qint64> last{-1, 0};
+        qsizetype carriage = bytes.indexOf('\r');
+        for (qsizetype feed = bytes.indexOf('\n'); feed >= 0; feed = bytes.indexOf('\n', feed + 1)) {
+            // A CR ends a line of its own unless a LF follows it.
+            for (; carriage >= 0 && carriage < feed; carriage = bytes.indexOf('\r', carriage + 1)) {
+                if (carriage + 1 != feed)
+                    ++rows;
+            }
+            ++rows;
+            last = {feed + 1, rows};
+            if ((m_rowsCut + rows) % kChunkRows == 0)
+                aligned = last;
+        }
+        if (aligned.first >= 0)
+            return aligned;
+        return bytes.size() >= kLargestPiece ? last : std::pair<qsizetype, qint64>{-1, 0};
+    }
 
     // A buffer for the next piece, room for `keep` bytes at least: the memory of the
     // oldest piece held once it is parsed (parsed here if no worker took it yet), when
@@ -226,7 +249,7 @@ private:
             if (m_released == 1)
                 m_rows = std::move(oldest.rows);
             else
-                m_rows.appendRows(oldest.rows, 0, m_rows.rowCount());
+                m_rows.appendTable(std::move(oldest.rows));
         }
         oldest.rows = HistoryTable();
         return std::move(oldest.bytes);
@@ -252,7 +275,8 @@ private:
 
     QByteArray m_current;
     qsizetype m_used = 0;
-    qsizetype m_searched = 0;
+    // The rows of the pieces cut so far.
+    qint64 m_rowsCut = 0;
     std::vector<std::unique_ptr<Piece>> m_pieces;
     // The pieces before this one gave their rows to `m_rows` and their memory to later
     // pieces.

@@ -147,6 +147,28 @@ void HistoryTable::appendRows(const HistoryTable &other, int fromRow, int atRow)
     }
 }
 
+void HistoryTable::appendTable(HistoryTable &&other)
+{
+    if (m_rows.size() % m_rows.kChunkSize != 0) {
+        appendRows(other, 0, rowCount());
+        return;
+    }
+    // The ids of `other` shift by whole chunks of places, so that its places move in.
+    m_places.resize((m_places.size() + m_places.kChunkSize - 1) / m_places.kChunkSize * m_places.kChunkSize);
+    const auto blockShift = quint32(m_blocks.size());
+    const auto idShift = TextId(m_places.size());
+    for (qsizetype i = 0; i < other.m_places.size(); ++i)
+        other.m_places.write(i).block += blockShift;
+    for (qsizetype r = 0; r < other.m_rows.size(); ++r) {
+        for (TextId &id : other.m_rows.write(r))
+            id = id == 0 ? 0 : id + idShift;
+    }
+    m_places.appendChunks(std::move(other.m_places));
+    m_rows.appendChunks(std::move(other.m_rows));
+    m_blocks.insert(m_blocks.end(), other.m_blocks.begin(), other.m_blocks.end());
+    other = HistoryTable();
+}
+
 HistoryTable::TextId HistoryTable::store(QByteArrayView text, int column)
 {
     if (text.isEmpty())

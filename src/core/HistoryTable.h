@@ -66,6 +66,9 @@ public:
     // The rows of `other` from `fromRow` on, after these rows; `atRow` rows of this
     // table are kept and the rest dropped. Stored texts are shared, not copied.
     void appendRows(const HistoryTable &other, int fromRow, int atRow);
+    // All rows of `other` after these, its storage moved in rather than copied when these
+    // rows fill whole chunks.
+    void appendTable(HistoryTable &&other);
 
 private:
     using TextId = quint32;

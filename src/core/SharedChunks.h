@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -87,6 +89,16 @@ public:
             result.m_chunks.push_back(std::move(chunk));
         }
         return result;
+    }
+    // The items of `other` after these, its chunks moved in as they are: these must fill
+    // whole chunks.
+    void appendChunks(SharedChunks &&other)
+    {
+        Q_ASSERT(m_size % kChunkSize == 0 && m_chunks.size() == size_t(m_size / kChunkSize));
+        m_chunks.insert(m_chunks.end(), std::make_move_iterator(other.m_chunks.begin()),
+                        std::make_move_iterator(other.m_chunks.end()));
+        m_size += std::exchange(other.m_size, 0);
+        other.m_chunks.clear();
     }
     // Items [first, end) of `other` after these.
     void appendFrom(const SharedChunks &other, qsizetype first)

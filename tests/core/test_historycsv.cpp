@@ -290,18 +290,23 @@ private slots:
         QTest::addColumn<QByteArray>("mark");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("\xC3\xA9,end\r\n") << true;
-        QTest::newRow("a line longer than a piece") << QByteArray() << QByteArray(9 << 20, 'x') + ",b\r\nend" << true;
-        QTest::newRow("8-bit byte in the last line") << QByteArray() << QByteArray("caf\xE9\r\n") << true;
-        QTest::newRow("NUL in the last line") << QByteArray() << QByteArray("a\0b\r\n", 5) << false;
+        QTest::addColumn<int>("megabytes");
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("\xC3\xA9,end\r\n") << true << 20;
+        QTest::newRow("a line longer than a piece") << QByteArray() << QByteArray(9 << 20, 'x') + ",b\r\nend" << true << 20;
+        QTest::newRow("8-bit byte in the last line") << QByteArray() << QByteArray("caf\xE9\r\n") << true << 20;
+        QTest::newRow("NUL in the last line") << QByteArray() << QByteArray("a\0b\r\n", 5) << false << 20;
+        // More pieces than are held at once: the memory of pieces parsed is used again.
+        QTest::newRow("many pieces, a long line among them")
+            << QByteArray() << QByteArray(17 << 20, 'x') + ",b\r\nend" << true << 26;
     }
     void longFileReadsAsAWhole()
     {
         QFETCH(QByteArray, mark);
         QFETCH(QByteArray, tail);
         QFETCH(bool, ok);
+        QFETCH(int, megabytes);
         QByteArray bytes = mark;
-        for (int i = 0; bytes.size() < (20 << 20); ++i)
+        for (int i = 0; bytes.size() < (qsizetype(megabytes) << 20); ++i)
             bytes += "13/12/2024,1:00,http://h" + QByteArray::number(i) + ".org/,\"a,b\",Yes\r\n";
         bytes += tail;
         QTemporaryDir dir;
