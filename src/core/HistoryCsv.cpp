@@ -284,11 +284,15 @@ private:
     HistoryTable m_rows;
 };
 
+QString refusal(const QString &path)
+{
+    return QStringLiteral("Cannot load the capture history from: \r\n%1\r\n").arg(QDir::toNativeSeparators(path));
+}
+
 // Why a file was not read, for the user; empty when it was.
 QString readFailure(const QString &path, const RegularFileRead &read)
 {
-    const QString refused = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
-                                .arg(QDir::toNativeSeparators(path));
+    const QString refused = refusal(path);
     switch (read.outcome) {
     case RegularFileRead::Outcome::SystemError:
         return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), qt_error_string(read.osError));
@@ -354,8 +358,7 @@ HistoryReadResult readHistoryCsv(const QString &path)
     const QByteArray text = textFileAsUtf8(bytes);
     bytes = QByteArray();
     if (text.contains('\0')) {
-        result.error = QStringLiteral("Cannot load the capture history from: \r\n%1\r\n")
-                           .arg(QDir::toNativeSeparators(path))
+        result.error = refusal(path)
             + QStringLiteral("It holds NUL characters: it is not a text file, or it is "
                              "a UTF-16 file without a byte-order mark.");
         return result;
