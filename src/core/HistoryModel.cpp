@@ -166,11 +166,8 @@ quint64 HistoryModel::reserveIds()
 
 HistorySnapshot HistoryModel::withIds(HistoryTable lines, quint64 firstId)
 {
-    HistorySnapshot loaded{std::move(lines), {}};
-    loaded.ids.reserve(loaded.table.rowCount());
-    for (int r = 0; r < loaded.table.rowCount(); ++r)
-        loaded.ids.append(firstId + quint64(r));
-    return loaded;
+    const int rows = lines.rowCount();
+    return {std::move(lines), SharedChunks<quint64>::made(rows, [firstId](qsizetype r) { return firstId + quint64(r); })};
 }
 
 HistorySnapshot HistoryModel::loadLines(HistorySnapshot lines)

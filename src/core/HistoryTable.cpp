@@ -181,31 +181,31 @@ HistoryTable::TextId HistoryTable::store(QByteArrayView text, int column)
     if ((m_index.used + 1) * 2 > m_index.cells.size())
         growIndex();
     const size_t hash = qHash(text);
-    TextId *slot = findSlot(text, hash);
-    if (*slot == 0) {
-        *slot = append(text);
+    Slot *slot = findSlot(text, hash);
+    if (slot->id == 0) {
+        *slot = {append(text), quint32(hash)};
         ++m_index.used;
     }
-    return last = *slot;
+    return last = slot->id;
 }
 
-HistoryTable::TextId *HistoryTable::findSlot(QByteArrayView text, size_t hash)
+HistoryTable::Slot *HistoryTable::findSlot(QByteArrayView text, size_t hash)
 {
     const size_t mask = m_index.cells.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        TextId &slot = m_index.cells[i];
-        if (slot == 0 || this->text(slot) == text)
+        Slot &slot = m_index.cells[i];
+        if (slot.id == 0 || (slot.hash == quint32(hash) && this->text(slot.id) == text))
             return &slot;
     }
 }
 
 void HistoryTable::growIndex()
 {
-    std::vector<TextId> old = std::move(m_index.cells);
-    m_index.cells.assign(std::max<size_t>(64, old.size() * 2), 0);
-    for (TextId id : old) {
-        if (id != 0)
-            *findSlot(text(id), qHash(text(id))) = id;
+    std::vector<Slot> old = std::move(m_index.cells);
+    m_index.cells.assign(std::max<size_t>(64, old.size() * 2), Slot{0, 0});
+    for (const Slot &slot : old) {
+        if (slot.id != 0)
+            *findSlot(text(slot.id), slot.hash) = slot;
     }
 }
 

@@ -78,10 +78,16 @@ private:
         quint32 offset;
         quint32 size;
     };
-    // Slots of TextId (0 = free), open addressing; a copy starts without one, since
-    // only the table that stores new texts needs it.
+    // A text of the index with the low bits of its hash, which spare most comparisons of
+    // texts that only share a slot's neighbourhood.
+    struct Slot {
+        TextId id;
+        quint32 hash;
+    };
+    // Slots (id 0 = free), open addressing; a copy starts without one, since only the
+    // table that stores new texts needs it.
     struct Index {
-        std::vector<TextId> cells;
+        std::vector<Slot> cells;
         size_t used = 0;
         // The text each column stored last: a column often repeats it row after row.
         std::array<TextId, kHistoryColumns> last{};
@@ -101,7 +107,7 @@ private:
     }
     TextId store(QByteArrayView text, int column);
     TextId append(QByteArrayView text);
-    TextId *findSlot(QByteArrayView text, size_t hash);
+    Slot *findSlot(QByteArrayView text, size_t hash);
     void growIndex();
 
     SharedChunks<Cells> m_rows;

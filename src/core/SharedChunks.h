@@ -75,20 +75,26 @@ public:
         for (size_t k = 0; k < items.size(); ++k)
             set(first + qsizetype(k), items[k]);
     }
-    // The items at `indexes`, in that order.
-    SharedChunks gathered(const std::vector<int> &indexes) const
+    // `count` items, item k being `itemOf(k)`, made chunk by chunk.
+    template <typename ItemOf>
+    static SharedChunks made(qsizetype count, ItemOf itemOf)
     {
         SharedChunks result;
-        result.m_size = qsizetype(indexes.size());
+        result.m_size = std::max<qsizetype>(count, 0);
         result.m_chunks.reserve(size_t((result.m_size + kChunkSize - 1) / kChunkSize));
-        for (size_t first = 0; first < indexes.size(); first += size_t(kChunkSize)) {
+        for (qsizetype first = 0; first < result.m_size; first += kChunkSize) {
             auto chunk = std::make_shared_for_overwrite<Chunk>();
-            const size_t last = std::min(indexes.size(), first + size_t(kChunkSize));
-            for (size_t k = first; k < last; ++k)
-                (*chunk)[k - first] = at(indexes[k]);
+            const qsizetype last = std::min(result.m_size, first + kChunkSize);
+            for (qsizetype k = first; k < last; ++k)
+                (*chunk)[size_t(k - first)] = itemOf(k);
             result.m_chunks.push_back(std::move(chunk));
         }
         return result;
+    }
+    // The items at `indexes`, in that order.
+    SharedChunks gathered(const std::vector<int> &indexes) const
+    {
+        return made(qsizetype(indexes.size()), [&](qsizetype k) { return at(indexes[size_t(k)]); });
     }
     // The items of `other` after these, its chunks moved in as they are: these must fill
     // whole chunks.
