@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <memory>
 
 namespace quorvane {
@@ -56,14 +58,10 @@ constexpr uint8_t kLevelSeparator = 1;
 
 class HeadMaker {
 public:
-    explicit HeadMaker(const QLocale &locale) : m_collator(openCollator(locale)), m_key(512)
+    // `unsafe`: the characters that may combine with a neighbour (null when unknown).
+    HeadMaker(const QLocale &locale, const USet *unsafe) : m_collator(openCollator(locale)), m_unsafe(unsafe), m_key(512)
     {
-        UErrorCode status = U_ZERO_ERROR;
-        m_unsafe = uset_openEmpty();
-        ucol_getUnsafeSet(m_collator.get(), m_unsafe, &status);
-        m_haveUnsafe = U_SUCCESS(status);
     }
-    ~HeadMaker() { uset_close(m_unsafe); }
     HeadMaker(const HeadMaker &) = delete;
     HeadMaker &operator=(const HeadMaker &) = delete;
 
@@ -94,14 +92,13 @@ public:
         return length <= kHeadBytes;
     }
     const UCollator *collator() const { return m_collator.get(); }
-    const USet *unsafeSet() const { return m_haveUnsafe ? m_unsafe : nullptr; }
 
 private:
     // The longest beginning up to `at` characters (of a text longer than that) after which
     // the text may be cut; 0 (the whole text's key then) when there is none.
     qsizetype safeCut(const std::u16string &text, qsizetype at) const
     {
-        if (!m_haveUnsafe)
+        if (!m_unsafe)
             return 0;
         auto unsafe = [&](qsizetype i) {
             const char16_t c = text[size_t(i)];
@@ -113,8 +110,7 @@ private:
     }
 
     Collator m_collator;
-    USet *m_unsafe;
-    bool m_haveUnsafe = false;
+    const USet *m_unsafe;
     std::vector<uint8_t> m_key;
 };
 
@@ -216,6 +212,37 @@ private:
     bool m_usable = false;
 };
 
+// What sorts need to know of a locale's collation besides its collator: the same for
+// every sort, and milliseconds to work out, so worked out once per locale.
+struct CollationTraits {
+    // Frozen, so that threads may read it at once; null when the library could not say.
+    const USet *unsafe;
+    AsciiRanks ranks;
+};
+
+const CollationTraits &collationTraits(const QLocale &locale)
+{
+    static std::mutex mutex;
+    // Never freed: a program meets a locale or two.
+    static auto *const known = new std::map<QString, std::unique_ptr<const CollationTraits>>;
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<const CollationTraits> &traits = (*known)[locale.name()];
+    if (!traits) {
+        const Collator collator = openCollator(locale);
+        UErrorCode status = U_ZERO_ERROR;
+        USet *unsafe = uset_openEmpty();
+        ucol_getUnsafeSet(collator.get(), unsafe, &status);
+        if (U_FAILURE(status)) {
+            uset_close(unsafe);
+            unsafe = nullptr;
+        } else {
+            uset_freeze(unsafe);
+        }
+        traits.reset(new CollationTraits{unsafe, AsciiRanks(locale, unsafe)});
+    }
+    return *traits;
+}
+
 struct Entry {
     // Eight bytes of the head from the depth being sorted, big-endian: entries compare
     // without reaching for their heads.
@@ -269,7 +296,7 @@ void sortHeads(const Heads &heads, Entry *begin, Entry *end, size_t depth)
 class RunSettler {
 public:
     RunSettler(const QLocale &locale, const TextWriter &write, const SameText &same, const Heads &heads)
-        : m_keys(locale), m_write(write), m_same(same), m_heads(heads)
+        : m_keys(locale, nullptr), m_write(write), m_same(same), m_heads(heads)
     {
     }
 
@@ -375,8 +402,8 @@ std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter 
     constexpr qsizetype kBlock = 4096;
     std::atomic<qsizetype> nextBlock{0};
     std::atomic<bool> keysNeeded{false};
-    const HeadMaker cuts(locale);
-    const AsciiRanks ranks(locale, cuts.unsafeSet());
+    const CollationTraits &traits = collationTraits(locale);
+    const AsciiRanks &ranks = traits.ranks;
     auto fillRanks = [&] {
         std::u16string text;
         for (qsizetype begin = nextBlock.fetch_add(kBlock); begin < n && !keysNeeded; begin = nextBlock.fetch_add(kBlock)) {
@@ -391,7 +418,7 @@ std::vector<CollatedEntry> collatedOrderOfWritten(qsizetype n, const TextWriter 
         }
     };
     auto fillKeys = [&] {
-        HeadMaker maker(locale);
+        HeadMaker maker(locale, traits.unsafe);
         std::u16string text;
         for (qsizetype begin = nextBlock.fetch_add(kBlock); begin < n; begin = nextBlock.fetch_add(kBlock)) {
             for (qsizetype i = begin, end = std::min(n, begin + kBlock); i < end; ++i) {
