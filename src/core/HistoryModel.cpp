@@ -48,7 +48,8 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    // No index is no cell, and no fault of the caller's (views ask so).
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return cell(index.row(), index.column());
@@ -65,7 +66,7 @@ bool HistoryModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::ItemFlags HistoryModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     // The header row and the empty row are never typed into.
     if (index.row() == 0 || index.row() == count() - 1)
