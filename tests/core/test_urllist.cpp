@@ -153,6 +153,11 @@ private slots:
         QCOMPARE(list.texts(), (QStringList{"http://a.org", "http://b.org", "http://c.org"}));
         QVERIFY(isSortedURLList(list.texts(), english()));
         QVERIFY(!isSortedURLList({"http://b.org", "http://a.org"}, english()));
+        // An empty list takes the text as a sorted list of one.
+        UrlListModel empty;
+        AddToSortedURLList(empty, "http://b.org", english());
+        QCOMPARE(empty.texts(), QStringList{"http://b.org"});
+        QCOMPARE(empty.sortedBy(), list.sortedBy());
     }
 
     void sortClearsEveryTick()
