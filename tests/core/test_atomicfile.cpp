@@ -7,12 +7,15 @@
 
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+
+namespace test_atomicfile {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -29,8 +32,6 @@ QStringList urls(int bytes)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Save)
 
 class TestAtomicFile : public QObject {
     Q_OBJECT
@@ -112,5 +113,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAtomicFile)
+QUORVANE_TEST_GUILESS_MAIN(TestAtomicFile)
+
+} // namespace test_atomicfile
+
 #include "test_atomicfile.moc"

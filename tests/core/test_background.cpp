@@ -6,6 +6,10 @@
 
 #include <atomic>
 
+#include "TestMain.h"
+
+namespace test_background {
+
 using namespace quorvane;
 
 class TestBackground : public QObject {
@@ -58,5 +62,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackground)
+QUORVANE_TEST_GUILESS_MAIN(TestBackground)
+
+} // namespace test_background
+
 #include "test_background.moc"

@@ -3,8 +3,11 @@
 #include "core/DriveStatistics.h"
 
 #include "FakeDrives.h"
+#include "TestMain.h"
 
 #include <QTest>
+
+namespace test_drivestatistics {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -142,5 +145,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDriveStatistics)
+QUORVANE_TEST_GUILESS_MAIN(TestDriveStatistics)
+
+} // namespace test_drivestatistics
+
 #include "test_drivestatistics.moc"

@@ -1,12 +1,15 @@
 #include "platform/FileVersion.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_fileversion {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -101,5 +104,8 @@ private slots:
 
 };
 
-QTEST_GUILESS_MAIN(TestFileVersion)
+QUORVANE_TEST_GUILESS_MAIN(TestFileVersion)
+
+} // namespace test_fileversion
+
 #include "test_fileversion.moc"

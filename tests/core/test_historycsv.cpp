@@ -3,6 +3,7 @@
 #include "core/HistoryModel.h"
 #include "core/UrlListFile.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -13,10 +14,10 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace test_historycsv {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(HistoryRow)
 
 namespace {
 
@@ -541,5 +542,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistoryCsv)
+QUORVANE_TEST_GUILESS_MAIN(TestHistoryCsv)
+
+} // namespace test_historycsv
+
 #include "test_historycsv.moc"

@@ -2,11 +2,14 @@
 #include "core/HistoryRecorder.h"
 
 #include "FakeServices.h"
+#include "TestMain.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace test_historyrecorder {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -269,5 +272,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistoryRecorder)
+QUORVANE_TEST_GUILESS_MAIN(TestHistoryRecorder)
+
+} // namespace test_historyrecorder
+
 #include "test_historyrecorder.moc"

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <numeric>
 
-using namespace quorvane;
+#include "TestMain.h"
 
-Q_DECLARE_METATYPE(quorvane::CellMatch)
+namespace test_historytools {
+
+using namespace quorvane;
 
 // Duplicate record, then the record it repeats.
 using Pairs = QList<QPair<int, int>>;
@@ -218,5 +220,8 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestHistoryTools)
+QUORVANE_TEST_APPLESS_MAIN(TestHistoryTools)
+
+} // namespace test_historytools
+
 #include "test_historytools.moc"

@@ -8,15 +8,16 @@
 #include "EndlessServer.h"
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
 
+namespace test_hostileanswers {
+
 using namespace quorvane;
 using namespace quorvane::test;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(HttpTestServer::Answer)
 
 namespace {
 
@@ -118,5 +119,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostileAnswers)
+QUORVANE_TEST_GUILESS_MAIN(TestHostileAnswers)
+
+} // namespace test_hostileanswers
+
 #include "test_hostileanswers.moc"

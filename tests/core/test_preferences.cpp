@@ -2,14 +2,16 @@
 #include "core/PreferencesFile.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace test_preferences {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -291,6 +293,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPreferences)
+QUORVANE_TEST_GUILESS_MAIN(TestPreferences)
+
+} // namespace test_preferences
+
 #include "test_preferences.moc"
-#include "TestFiles.h"

@@ -1,16 +1,17 @@
 #include "core/PublicIP.h"
 
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTest>
 
+namespace test_publicip {
+
 using namespace quorvane;
 using namespace quorvane::test;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(HttpTestServer::Answer)
 
 class TestPublicIP : public QObject {
     Q_OBJECT
@@ -63,5 +64,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPublicIP)
+QUORVANE_TEST_GUILESS_MAIN(TestPublicIP)
+
+} // namespace test_publicip
+
 #include "test_publicip.moc"

@@ -5,6 +5,7 @@
 #include "core/UrlListFile.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <sys/stat.h>
+
+namespace test_regularfile {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -22,8 +25,6 @@ namespace {
 using Load = std::function<bool(const QString &path)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(Load)
 
 class TestRegularFile : public QObject {
     Q_OBJECT
@@ -76,5 +77,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegularFile)
+QUORVANE_TEST_GUILESS_MAIN(TestRegularFile)
+
+} // namespace test_regularfile
+
 #include "test_regularfile.moc"

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "TestMain.h"
+
+namespace test_systeminfo {
+
 using namespace quorvane;
 
 class TestSystemInfo : public QObject {
@@ -38,5 +42,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSystemInfo)
+QUORVANE_TEST_GUILESS_MAIN(TestSystemInfo)
+
+} // namespace test_systeminfo
+
 #include "test_systeminfo.moc"

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "TestMain.h"
+
+namespace test_urllist {
+
 using namespace quorvane;
 
 class TestUrlList : public QObject {
@@ -273,5 +277,8 @@ private:
     static QLocale english() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 };
 
-QTEST_GUILESS_MAIN(TestUrlList)
+QUORVANE_TEST_GUILESS_MAIN(TestUrlList)
+
+} // namespace test_urllist
+
 #include "test_urllist.moc"

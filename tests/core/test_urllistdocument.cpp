@@ -5,9 +5,12 @@
 
 #include "FakeServices.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_urllistdocument {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -71,5 +74,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlListDocument)
+QUORVANE_TEST_GUILESS_MAIN(TestUrlListDocument)
+
+} // namespace test_urllistdocument
+
 #include "test_urllistdocument.moc"

@@ -1,6 +1,7 @@
 #include "core/TextDecoding.h"
 #include "core/UrlListFile.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+
+namespace test_urllistfile {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -326,5 +329,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlListFile)
+QUORVANE_TEST_GUILESS_MAIN(TestUrlListFile)
+
+} // namespace test_urllistfile
+
 #include "test_urllistfile.moc"

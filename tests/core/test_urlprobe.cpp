@@ -2,9 +2,12 @@
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QTest>
 #include <QTimeZone>
+
+namespace test_urlprobe {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -236,5 +239,8 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlProbe)
+QUORVANE_TEST_GUILESS_MAIN(TestUrlProbe)
+
+} // namespace test_urlprobe
+
 #include "test_urlprobe.moc"

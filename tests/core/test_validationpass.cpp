@@ -5,9 +5,12 @@
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QTcpServer>
 #include <QTest>
+
+namespace test_validationpass {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -222,5 +225,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestValidationPass)
+QUORVANE_TEST_GUILESS_MAIN(TestValidationPass)
+
+} // namespace test_validationpass
+
 #include "test_validationpass.moc"

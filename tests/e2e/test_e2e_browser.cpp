@@ -5,6 +5,7 @@
 #include "E2E.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+namespace test_e2e_browser {
 
 using namespace quorvane::test;
 
@@ -119,5 +122,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2EBrowser)
+QUORVANE_TEST_GUILESS_MAIN(TestE2EBrowser)
+
+} // namespace test_e2e_browser
+
 #include "test_e2e_browser.moc"

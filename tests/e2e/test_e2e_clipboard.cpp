@@ -7,6 +7,7 @@
 #include "E2E.h"
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace test_e2e_clipboard {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -205,5 +208,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestE2EClipboard)
+QUORVANE_TEST_MAIN(TestE2EClipboard)
+
+} // namespace test_e2e_clipboard
+
 #include "test_e2e_clipboard.moc"

@@ -3,6 +3,7 @@
 // files pass the desktop's own validators.
 #include "E2E.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_e2e_install {
 
 using namespace quorvane::test;
 
@@ -142,5 +145,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2EInstall)
+QUORVANE_TEST_GUILESS_MAIN(TestE2EInstall)
+
+} // namespace test_e2e_install
+
 #include "test_e2e_install.moc"

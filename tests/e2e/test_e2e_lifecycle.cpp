@@ -5,6 +5,7 @@
 #include "E2E.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <csignal>
+
+namespace test_e2e_lifecycle {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -260,5 +263,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE2ELifecycle)
+QUORVANE_TEST_GUILESS_MAIN(TestE2ELifecycle)
+
+} // namespace test_e2e_lifecycle
+
 #include "test_e2e_lifecycle.moc"

@@ -10,10 +10,13 @@
 #include "FakeServices.h"
 #include "HttpTestServer.h"
 #include "WaylandCopier.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QProcess>
 #include <QTest>
+
+namespace test_e2e_wayland_clipboard {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -171,5 +174,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestE2EWaylandClipboard)
+QUORVANE_TEST_MAIN(TestE2EWaylandClipboard)
+
+} // namespace test_e2e_wayland_clipboard
+
 #include "test_e2e_wayland_clipboard.moc"

@@ -3,9 +3,11 @@
 
 #include <QTest>
 
-using namespace quorvane;
+#include "TestMain.h"
 
-Q_DECLARE_METATYPE(quorvane::ClipboardAccess)
+namespace test_clipboardchoice {
+
+using namespace quorvane;
 
 class TestClipboardChoice : public QObject {
     Q_OBJECT
@@ -53,5 +55,8 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestClipboardChoice)
+QUORVANE_TEST_APPLESS_MAIN(TestClipboardChoice)
+
+} // namespace test_clipboardchoice
+
 #include "test_clipboardchoice.moc"

@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include "TestMain.h"
+
+namespace test_clipboardsnapshot {
+
 using namespace quorvane;
 
 namespace {
@@ -46,8 +50,6 @@ const Copy kOrdinary{{QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING"
 const Copy kSecret{{QStringLiteral("text/plain"), kHint}, QStringLiteral("hunter2"), "secret"};
 
 } // namespace
-
-Q_DECLARE_METATYPE(Copy)
 
 class TestClipboardSnapshot : public QObject {
     Q_OBJECT
@@ -111,5 +113,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClipboardSnapshot)
+QUORVANE_TEST_GUILESS_MAIN(TestClipboardSnapshot)
+
+} // namespace test_clipboardsnapshot
+
 #include "test_clipboardsnapshot.moc"

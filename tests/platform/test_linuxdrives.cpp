@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxDrives.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+namespace test_linuxdrives {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -129,5 +132,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinuxDrives)
+QUORVANE_TEST_GUILESS_MAIN(TestLinuxDrives)
+
+} // namespace test_linuxdrives
+
 #include "test_linuxdrives.moc"

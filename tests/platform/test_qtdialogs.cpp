@@ -8,6 +8,10 @@
 
 #include <functional>
 
+#include "TestMain.h"
+
+namespace test_qtdialogs {
+
 using namespace quorvane;
 
 namespace {
@@ -64,5 +68,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtDialogs)
+QUORVANE_TEST_MAIN(TestQtDialogs)
+
+} // namespace test_qtdialogs
+
 #include "test_qtdialogs.moc"

@@ -2,6 +2,7 @@
 #include "platform/SingleInstance.h"
 
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <future>
+
+namespace test_singleinstance {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -55,5 +58,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+QUORVANE_TEST_GUILESS_MAIN(TestSingleInstance)
+
+} // namespace test_singleinstance
+
 #include "test_singleinstance.moc"

@@ -5,6 +5,7 @@
 #include "FakeSystemInfo.h"
 #include "HttpTestServer.h"
 #include "MainWindows.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
+
+namespace test_about {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -143,5 +146,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAbout)
+QUORVANE_TEST_MAIN(TestAbout)
+
+} // namespace test_about
+
 #include "test_about.moc"

@@ -8,6 +8,7 @@
 #include "FakeServices.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QCoroTask>
@@ -20,10 +21,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace test_capture_history {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(quorvane::Answer)
 
 namespace {
 
@@ -445,5 +446,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCaptureHistory)
+QUORVANE_TEST_MAIN(TestCaptureHistory)
+
+} // namespace test_capture_history
+
 #include "test_capture_history.moc"

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+#include "TestMain.h"
+
+namespace test_centring {
+
 using namespace quorvane;
 
 class TestCentring : public QObject {
@@ -61,5 +65,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCentring)
+QUORVANE_TEST_MAIN(TestCentring)
+
+} // namespace test_centring
+
 #include "test_centring.moc"

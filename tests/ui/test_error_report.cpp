@@ -2,11 +2,14 @@
 #include "ui/widgets/ErrorReport.h"
 
 #include "FakeDialogs.h"
+#include "TestMain.h"
 
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+
+namespace test_error_report {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -31,11 +34,9 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    ReportingApplication app(argc, argv);
-    TestErrorReport test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The program's own application class is what reports the escaped error.
+QUORVANE_TEST_MAIN_WITH(TestErrorReport, ReportingApplication)
+
+} // namespace test_error_report
 
 #include "test_error_report.moc"

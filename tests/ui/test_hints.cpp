@@ -3,6 +3,7 @@
 #include "ui/main/Main.h"
 
 #include "FakeServices.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace test_hints {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -117,5 +120,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHints)
+QUORVANE_TEST_MAIN(TestHints)
+
+} // namespace test_hints
+
 #include "test_hints.moc"

@@ -5,6 +5,7 @@
 
 #include "MainWindows.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QCoroTask>
@@ -19,10 +20,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace test_history_tools {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(quorvane::Answer)
 
 namespace {
 
@@ -557,5 +558,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryTools)
+QUORVANE_TEST_MAIN(TestHistoryTools)
+
+} // namespace test_history_tools
+
 #include "test_history_tools.moc"

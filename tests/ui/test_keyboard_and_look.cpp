@@ -10,6 +10,7 @@
 #include "FakeDrives.h"
 #include "FakeSystemInfo.h"
 #include "MainWindows.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace test_keyboard_and_look {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -269,5 +272,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboardAndLook)
+QUORVANE_TEST_MAIN(TestKeyboardAndLook)
+
+} // namespace test_keyboard_and_look
+
 #include "test_keyboard_and_look.moc"

@@ -6,6 +6,7 @@
 
 #include "FakeServices.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+namespace test_main_capture {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -300,5 +303,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainCapture)
+QUORVANE_TEST_MAIN(TestMainCapture)
+
+} // namespace test_main_capture
+
 #include "test_main_capture.moc"

@@ -8,6 +8,7 @@
 #include "FakeServices.h"
 #include "HttpTestServer.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 
 #include <cerrno>
+
+namespace test_main_lifecycle {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -417,5 +420,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainLifecycle)
+QUORVANE_TEST_MAIN(TestMainLifecycle)
+
+} // namespace test_main_lifecycle
+
 #include "test_main_lifecycle.moc"

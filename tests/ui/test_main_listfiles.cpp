@@ -4,6 +4,7 @@
 
 #include "FakeServices.h"
 #include "FileSizeLimit.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,10 +19,10 @@
 
 #include <cerrno>
 
+namespace test_main_listfiles {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(quorvane::Answer)
 
 namespace {
 
@@ -644,5 +645,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainListFiles)
+QUORVANE_TEST_MAIN(TestMainListFiles)
+
+} // namespace test_main_listfiles
+
 #include "test_main_listfiles.moc"

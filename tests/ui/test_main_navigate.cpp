@@ -7,6 +7,7 @@
 #include "FakeDrives.h"
 #include "FakeServices.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+namespace test_main_navigate {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -178,5 +181,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainNavigate)
+QUORVANE_TEST_MAIN(TestMainNavigate)
+
+} // namespace test_main_navigate
+
 #include "test_main_navigate.moc"

@@ -3,6 +3,7 @@
 #include "ui/widgets/PanelStatusBar.h"
 
 #include "FakeServices.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
+namespace test_main_options {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -446,5 +449,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainOptions)
+QUORVANE_TEST_MAIN(TestMainOptions)
+
+} // namespace test_main_options
+
 #include "test_main_options.moc"

@@ -4,6 +4,7 @@
 #include "ui/widgets/PanelStatusBar.h"
 
 #include "MainWindows.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,8 @@
 
 #include <array>
 #include <QToolButton>
+
+namespace test_main_tray {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -405,5 +408,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainTray)
+QUORVANE_TEST_MAIN(TestMainTray)
+
+} // namespace test_main_tray
+
 #include "test_main_tray.moc"

@@ -8,6 +8,7 @@
 #include "HttpTestServer.h"
 #include "MainWindows.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,10 +19,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace test_main_validation {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(quorvane::Answer)
 
 namespace {
 
@@ -439,5 +440,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainValidation)
+QUORVANE_TEST_MAIN(TestMainValidation)
+
+} // namespace test_main_validation
+
 #include "test_main_validation.moc"

@@ -3,10 +3,13 @@
 
 #include "FakeServices.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+namespace test_openurl {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -27,8 +30,6 @@ enum class Choice { None, Present, FileGone, FolderGone };
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Choice)
 
 class TestOpenURL : public QObject {
     Q_OBJECT
@@ -185,5 +186,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOpenURL)
+QUORVANE_TEST_MAIN(TestOpenURL)
+
+} // namespace test_openurl
+
 #include "test_openurl.moc"

@@ -6,6 +6,7 @@
 #include "FakeDrives.h"
 #include "FakeServices.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+namespace test_setbrowser {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -101,8 +104,6 @@ void verifySystemDefault(const Fixture &f, const QString &label)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(DriveType)
 
 class TestSetBrowser : public QObject {
     Q_OBJECT
@@ -376,5 +377,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSetBrowser)
+QUORVANE_TEST_MAIN(TestSetBrowser)
+
+} // namespace test_setbrowser
+
 #include "test_setbrowser.moc"

@@ -3,6 +3,7 @@
 #include "ui/widgets/Themes.h"
 
 #include "MainWindows.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+
+namespace test_themes {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -178,5 +181,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestThemes)
+QUORVANE_TEST_MAIN(TestThemes)
+
+} // namespace test_themes
+
 #include "test_themes.moc"

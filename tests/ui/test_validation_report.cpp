@@ -6,6 +6,7 @@
 #include "HttpTestServer.h"
 #include "MainWindows.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -15,10 +16,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace test_validation_report {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(quorvane::Answer)
 
 namespace {
 
@@ -353,5 +354,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestValidationReport)
+QUORVANE_TEST_MAIN(TestValidationReport)
+
+} // namespace test_validation_report
+
 #include "test_validation_report.moc"

@@ -1,5 +1,8 @@
 // The integrated browser's window, its list and its harvest of a page's links, with the real web engine on pages of a local server.
 #include "WebMonitorFixture.h"
+#include "TestMain.h"
+
+namespace test_webmonitor {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -248,5 +251,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebMonitor)
+QUORVANE_TEST_MAIN(TestWebMonitor)
+
+} // namespace test_webmonitor
+
 #include "test_webmonitor.moc"

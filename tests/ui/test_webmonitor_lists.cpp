@@ -10,6 +10,7 @@
 #include "HttpTestServer.h"
 #include "MainWindows.h"
 #include "TestFiles.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -18,10 +19,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace test_webmonitor_lists {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(quorvane::Answer)
 
 namespace {
 
@@ -410,5 +411,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebMonitorLists)
+QUORVANE_TEST_MAIN(TestWebMonitorLists)
+
+} // namespace test_webmonitor_lists
+
 #include "test_webmonitor_lists.moc"

@@ -1,5 +1,8 @@
 // The integrated browser's navigation: what it loads, what it hands to other programs and what it refuses.
 #include "WebMonitorFixture.h"
+#include "TestMain.h"
+
+namespace test_webmonitor_navigation {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -197,5 +200,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebMonitorNavigation)
+QUORVANE_TEST_MAIN(TestWebMonitorNavigation)
+
+} // namespace test_webmonitor_navigation
+
 #include "test_webmonitor_navigation.moc"

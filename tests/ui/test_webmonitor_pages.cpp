@@ -1,5 +1,8 @@
 // Pages that try to lock, hang or outlast the integrated browser.
 #include "WebMonitorFixture.h"
+#include "TestMain.h"
+
+namespace test_webmonitor_pages {
 
 using namespace quorvane;
 using namespace quorvane::test;
@@ -118,5 +121,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebMonitorPages)
+QUORVANE_TEST_MAIN(TestWebMonitorPages)
+
+} // namespace test_webmonitor_pages
+
 #include "test_webmonitor_pages.moc"

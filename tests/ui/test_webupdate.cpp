@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "FakeSystemInfo.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -13,10 +14,10 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace test_webupdate {
+
 using namespace quorvane;
 using namespace quorvane::test;
-
-Q_DECLARE_METATYPE(HttpTestServer::Answer)
 
 namespace {
 
@@ -398,5 +399,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebUpdate)
+QUORVANE_TEST_MAIN(TestWebUpdate)
+
+} // namespace test_webupdate
+
 #include "test_webupdate.moc"

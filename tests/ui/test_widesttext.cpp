@@ -8,6 +8,10 @@
 #include <QStringListModel>
 #include <QTest>
 
+#include "TestMain.h"
+
+namespace test_widesttext {
+
 using namespace quorvane;
 
 namespace {
@@ -74,5 +78,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidestText)
+QUORVANE_TEST_MAIN(TestWidestText)
+
+} // namespace test_widesttext
+
 #include "test_widesttext.moc"
