@@ -233,6 +233,21 @@ UrlListReordering::UrlListReordering(const UrlListModel &list)
 {
 }
 
+UrlListReordering UrlListReordering::replacing(const UrlListModel &list)
+{
+    UrlListReordering replacement;
+    replacement.m_startCount = list.count();
+    replacement.m_startLastId = replacement.m_lastId = list.m_lastId;
+    return replacement;
+}
+
+void UrlListReordering::replaceWith(QStringList texts)
+{
+    m_marks = UrlListModel::newMarks(texts.size(), m_lastId, texts.size() / 8);
+    m_texts = std::move(texts);
+    m_appended.clear();
+}
+
 void UrlListReordering::append(const QStringList &texts)
 {
     m_texts.append(texts);
