@@ -463,6 +463,8 @@ void HistoryGridProxy::forwardSignals()
         if (!showsAll())
             m_slices.start();
     });
+    // A reordering of the rows (a sort) moves the view's current cell and selection
+    // along with their records.
     auto held = std::make_shared<std::pair<QModelIndexList, QList<QPersistentModelIndex>>>();
     connect(h, &QAbstractItemModel::layoutAboutToBeChanged, this, [this, held] {
         emit layoutAboutToBeChanged();
