@@ -3,8 +3,12 @@
 // along; how late it fires is how long the window could not answer, and the processor
 // time the GUI thread used in the longest gap between two ticks is the program's own
 // part of it. Each run is a fresh process; the figures are the median and the range of
-// the runs, for every operation and the first capture after each load. Run as root, the
-// history's start-up load reads a file the system has not cached.
+// the runs, for every operation and the first capture after each load. The history's
+// start-up load reads a file the system has not cached.
+//
+// Stalls are counted from the moment the windows are on the screen: before, there is no
+// window that could fail to answer. The time it takes to build, show and paint them is
+// the start-up time, given apart.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- build-bench/bench/stall_probe [records] [runs]
 //
@@ -31,11 +35,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QAction>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +49,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace quorvane;
@@ -149,18 +158,41 @@ void report(const char *operation, const Stalls &figures)
     std::fflush(stdout);
 }
 
+// A time alone: how long until something was done, with no window to stall meanwhile.
+void reportTime(const char *operation, const Stalls &figures)
+{
+    std::printf("T\t%s\t%.1f\n", operation, figures.doneMs);
+    std::fflush(stdout);
+}
+
 void note(const char *what, const QString &value)
 {
     std::printf("N\t%s\t%s\n", what, qPrintable(value));
     std::fflush(stdout);
 }
 
-// Whether the system's file cache could be emptied: only root may.
-bool dropFileCache()
+// Whether the file's pages could be put out of the system's file cache. Only this file:
+// emptying the whole cache would also make the program's own libraries, fonts and icons
+// come from the disk while it builds and paints its windows, which is not what the
+// history's cold read is about.
+bool evictFromCache(const QString &path)
 {
-    ::sync();
-    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
-    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const auto size = size_t(QFileInfo(path).size());
+    bool cached = true;
+    if (void *map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0); map != MAP_FAILED) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> resident((size + page - 1) / page);
+        cached = ::mincore(map, size, resident.data()) != 0
+            || std::any_of(resident.begin(), resident.end(), [](unsigned char in) { return (in & 1) != 0; });
+        ::munmap(map, size);
+    }
+    ::close(fd);
+    return !cached;
 }
 
 QStringList generatedUrls(int count)
@@ -220,6 +252,12 @@ struct Program {
         history->show();
     }
     bool idle() const { return !form->listBusy() && !history->isBusy(); }
+    // Both windows shown and painted: a window paints while its exposure is handled.
+    bool up() const
+    {
+        return form->windowHandle() && form->windowHandle()->isExposed() && history->windowHandle()
+            && history->windowHandle()->isExposed();
+    }
 };
 
 // Runs the event loop until `done` holds, starting with `start`; `done` is asked only
@@ -241,9 +279,10 @@ void runHistory(const QString &folder)
     StallProbe probe;
     Program program(QDir(folder).filePath(QStringLiteral("list.list")), QDir(folder).filePath(QStringLiteral("history.csv")),
                     false, true);
-    note("history file cached", dropFileCache() ? QStringLiteral("no") : QStringLiteral("yes"));
+    note("history file cached", evictFromCache(program.fake.paths.historyFile()) ? QStringLiteral("no") : QStringLiteral("yes"));
     const double before = residentMiB();
-    report("start-up with the history: windows up", measure(probe, [&] { program.start(); }, [] { return true; }));
+    reportTime("start-up with the history: windows built, shown and painted",
+               measure(probe, [&] { program.start(); }, [&] { return program.up(); }));
     report("start-up history load, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
     note("resident with the history loaded",
          QStringLiteral("%1 MiB (%2 MiB before, peak %3 MiB)")
@@ -284,7 +323,8 @@ void runList(const QString &folder)
     StallProbe probe;
     const QString listFile = QDir(folder).filePath(QStringLiteral("list.list"));
     Program program(listFile, QDir(folder).filePath(QStringLiteral("history.csv")), true, false);
-    report("start-up with the default list: windows up", measure(probe, [&] { program.start(); }, [] { return true; }));
+    reportTime("start-up with the default list: windows built, shown and painted",
+               measure(probe, [&] { program.start(); }, [&] { return program.up(); }));
     report("start-up list load, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
     int captured = 0;
     QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
@@ -313,8 +353,9 @@ void runBoth(const QString &folder)
     StallProbe probe;
     Program program(QDir(folder).filePath(QStringLiteral("list.list")), QDir(folder).filePath(QStringLiteral("history.csv")),
                     true, true);
-    report("start-up with the list and the history, to the end",
-           measure(probe, [&] { program.start(); }, [&] { return program.idle(); }));
+    reportTime("start-up with the list and the history: windows built, shown and painted",
+               measure(probe, [&] { program.start(); }, [&] { return program.up(); }));
+    report("start-up with the list and the history, to the end", measure(probe, [] {}, [&] { return program.idle(); }));
     int captured = 0;
     QObject::connect(program.form.get(), &TForm1::captureFinished, [&] { ++captured; });
     report("first capture with both loaded",
@@ -426,6 +467,8 @@ int main(int argc, char *argv[])
                     figures[name].stalls.push_back(fields[2].toDouble());
                     figures[name].cpu.push_back(fields[3].toDouble());
                     figures[name].times.push_back(fields[4].toDouble());
+                } else if (fields[0] == "T") {
+                    figures[name].times.push_back(fields[2].toDouble());
                 } else if (fields[0] == "N") {
                     notes[name].append(QString::fromUtf8(fields[2]));
                 }
@@ -436,8 +479,10 @@ int main(int argc, char *argv[])
                 "its GUI-thread time", "done in");
     for (const QString &name : order) {
         if (figures.contains(name)) {
-            std::printf("%-62s %-22s %-22s %s\n", qPrintable(name), qPrintable(spread(figures[name].stalls)),
-                        qPrintable(spread(figures[name].cpu)), qPrintable(spread(figures[name].times)));
+            // A start-up time has no stall: no window was up to stall.
+            const Figures &f = figures[name];
+            std::printf("%-62s %-22s %-22s %s\n", qPrintable(name), f.stalls.empty() ? "-" : qPrintable(spread(f.stalls)),
+                        f.cpu.empty() ? "-" : qPrintable(spread(f.cpu)), qPrintable(spread(f.times)));
         } else {
             notes[name].removeDuplicates();
             std::printf("%-62s %s\n", qPrintable(name), qPrintable(notes[name].join(QStringLiteral("; "))));

@@ -45,7 +45,8 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    // No index is no cell, and no fault of the caller's (views ask so).
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return cell(index.row(), index.column());
@@ -62,7 +63,7 @@ bool HistoryModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::ItemFlags HistoryModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     // The header row and the empty row are never typed into.
     if (index.row() == 0 || index.row() == count() - 1)
@@ -355,10 +356,38 @@ HistoryGridProxy::HistoryGridProxy(HistoryModel *history, QObject *parent)
     : QAbstractProxyModel(parent), m_history(history)
 {
     setSourceModel(history);
+    m_shown = sourceRows();
+    m_slices.setSingleShot(true);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &HistoryGridProxy::showNextSlice);
     forwardSignals();
 }
 
-// Source row r is grid row r - 1; the source's row 0 is the grid's header.
+void HistoryGridProxy::showMore(int rows)
+{
+    const int more = std::min(rows, sourceRows() - m_shown);
+    if (more <= 0)
+        return;
+    beginInsertRows({}, m_shown, m_shown + more - 1);
+    m_shown += more;
+    endInsertRows();
+}
+
+void HistoryGridProxy::showNextSlice()
+{
+    showMore(kSlice);
+    if (!showsAll())
+        m_slices.start();
+}
+
+void HistoryGridProxy::showAll()
+{
+    m_slices.stop();
+    showMore(sourceRows());
+}
+
+// Source row r is grid row r - 1; the source's row 0 is the grid's header. Changes among
+// the rows not shown yet reach the views when their slice does.
 void HistoryGridProxy::forwardSignals()
 {
     HistoryModel *h = m_history;
@@ -368,27 +397,62 @@ void HistoryGridProxy::forwardSignals()
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
                 if (topLeft.row() == 0)
                     emit headerDataChanged(Qt::Horizontal, 0, kHistoryColumns - 1);
-                if (bottomRight.row() >= 1)
-                    emit dataChanged(index(std::max(topLeft.row(), 1) - 1, topLeft.column()),
-                                     index(bottomRight.row() - 1, bottomRight.column()), roles);
+                const int first = std::max(topLeft.row(), 1) - 1;
+                if (bottomRight.row() >= 1 && first < m_shown)
+                    emit dataChanged(index(first, topLeft.column()),
+                                     index(std::min(bottomRight.row() - 1, m_shown - 1), bottomRight.column()), roles);
             });
     connect(h, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(h, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(h, &QAbstractItemModel::modelReset, this, [this] {
+        m_shown = std::min(sourceRows(), kSlice);
+        endResetModel();
+        if (!showsAll())
+            m_slices.start();
+    });
     connect(h, &QAbstractItemModel::rowsAboutToBeInserted, this, [this, rows](const QModelIndex &, int first, int last) {
         const auto [f, l] = rows(first, last);
-        beginInsertRows({}, f, l);
+        m_changing = f <= m_shown ? l - f + 1 : 0;
+        if (m_changing > 0)
+            beginInsertRows({}, f, l);
     });
-    connect(h, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(h, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_changing > 0) {
+            m_shown += std::exchange(m_changing, 0);
+            endInsertRows();
+        }
+    });
     connect(h, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, rows](const QModelIndex &, int first, int last) {
         const auto [f, l] = rows(first, last);
-        beginRemoveRows({}, f, l);
+        const int to = std::min(l, m_shown - 1);
+        m_changing = f <= to ? to - f + 1 : 0;
+        if (m_changing > 0)
+            beginRemoveRows({}, f, to);
     });
-    connect(h, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(h, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_changing > 0) {
+            m_shown -= std::exchange(m_changing, 0);
+            endRemoveRows();
+        }
+    });
+    // A move that reaches rows not shown yet is shown as a reset.
     connect(h, &QAbstractItemModel::rowsAboutToBeMoved, this,
             [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
-                beginMoveRows({}, first - 1, last - 1, {}, destination - 1);
+                m_moving = std::max(last, destination - 1) - 1 < m_shown;
+                if (m_moving)
+                    beginMoveRows({}, first - 1, last - 1, {}, destination - 1);
+                else
+                    beginResetModel();
             });
-    connect(h, &QAbstractItemModel::rowsMoved, this, [this] { endMoveRows(); });
+    connect(h, &QAbstractItemModel::rowsMoved, this, [this] {
+        if (m_moving) {
+            endMoveRows();
+            return;
+        }
+        m_shown = std::min(sourceRows(), kSlice);
+        endResetModel();
+        if (!showsAll())
+            m_slices.start();
+    });
     // A reordering of the rows (a sort) moves the view's current cell and selection
     // along with their records.
     auto held = std::make_shared<std::pair<QModelIndexList, QList<QPersistentModelIndex>>>();
@@ -422,7 +486,7 @@ QModelIndex HistoryGridProxy::parent(const QModelIndex &) const { return {}; }
 
 int HistoryGridProxy::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : std::max(m_history->count() - 1, 0);
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int HistoryGridProxy::columnCount(const QModelIndex &parent) const

@@ -6,6 +6,9 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QTimer>
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -126,10 +129,17 @@ private:
 // in view and cannot be selected or edited; the other rows follow, numbered as in the
 // table. Display texts are cut short so that a huge cell cannot stall painting. Rows map
 // by a fixed offset, so a million rows cost nothing to map.
+//
+// A view keeps an entry for every row it is told of, and takes a million at once in one
+// long stall: after a reset a long table is shown in slices, one per turn of the event
+// loop, the rows not yet shown being those at the end.
 class HistoryGridProxy : public QAbstractProxyModel {
     Q_OBJECT
 public:
     explicit HistoryGridProxy(HistoryModel *history, QObject *parent = nullptr);
+    // Shows every row now: for a command that goes to a row that may not be shown yet.
+    void showAll();
+    bool showsAll() const { return m_shown == sourceRows(); }
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -140,10 +150,22 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static constexpr int kDisplayLimit = 2000;
+    // Rows a view takes in one turn: a few milliseconds.
+    static constexpr int kSlice = 100000;
 
 private:
     void forwardSignals();
+    int sourceRows() const { return std::max(m_history->count() - 1, 0); }
+    // Shows up to `rows` more rows at the end.
+    void showMore(int rows);
+    void showNextSlice();
     HistoryModel *m_history;
+    // Rows the views know of: the first ones of the table.
+    int m_shown = 0;
+    // Rows inserted or removed in the shown part, between the two signals.
+    int m_changing = 0;
+    bool m_moving = false;
+    QTimer m_slices;
 };
 
 } // namespace quorvane

@@ -77,6 +77,12 @@ QStringList sortedURLTexts(const QStringList &texts, const QLocale &locale)
 
 void AddToSortedURLList(UrlListModel &list, const QString &text, const QLocale &locale)
 {
+    // One text is a sorted list: no collator to set up for the first capture.
+    if (list.isEmpty()) {
+        list.append(text);
+        list.setSortedBy(collationName(locale));
+        return;
+    }
     if (list.sortedBy() != collationName(locale)) {
         list.append(text);
         SortURLList(list, locale);

@@ -19,10 +19,10 @@ QPointer<UrlListDocument> s_reportHolder;
 
 // What a background read gives back to the GUI thread.
 struct Loaded {
-    QStringList texts;
+    // The list's new items: the file's in place of the list's, or added to them and sorted.
+    UrlListReordering items;
     // Replacing: the texts are in the order SortURLList gives, without duplicates.
     bool sorted = false;
-    UrlListReordering appended;
     UrlListDocument::ReadOutcome outcome;
 };
 
@@ -102,6 +102,15 @@ void UrlListDocument::adoptSorted(UrlListReordering &sorted, quint64 version)
     }
 }
 
+void UrlListDocument::adoptReplacement(UrlListReordering &replacement, const QString &sortedBy)
+{
+    // Its items were made off the GUI thread with the identities that come next; made
+    // anew here only if the list gave some meanwhile.
+    if (!m_list->adopt(replacement))
+        m_list->replaceAll(replacement.texts());
+    m_list->setSortedBy(sortedBy);
+}
+
 QCoro::Task<UrlListDocument::ReadOutcome> UrlListDocument::read(QStringList paths, Into into,
                                                                 LinesNeeded linesNeeded)
 {
@@ -115,7 +124,7 @@ QCoro::Task<UrlListDocument::ReadOutcome> UrlListDocument::read(QStringList path
     // Shared, so that awaiting the result does not copy a million items.
     QFuture<std::shared_ptr<Loaded>> reading = runInThread(
         [paths, append, linesNeeded, locale = collationLocale(),
-         current = append ? UrlListReordering(*m_list) : UrlListReordering()]() mutable {
+         current = append ? UrlListReordering(*m_list) : UrlListReordering::replacing(*m_list)]() mutable {
             auto loaded = std::make_shared<Loaded>();
             ReadOutcome &outcome = loaded->outcome;
             for (const QString &path : paths) {
@@ -131,7 +140,8 @@ QCoro::Task<UrlListDocument::ReadOutcome> UrlListDocument::read(QStringList path
                 outcome.anyRead = true;
                 if (!append) {
                     loaded->sorted = isSortedURLList(file.texts, locale);
-                    loaded->texts = std::move(file.texts);
+                    current.replaceWith(std::move(file.texts));
+                    loaded->items = std::move(current);
                     break;
                 }
                 if (file.texts.size() >= needed)
@@ -139,7 +149,7 @@ QCoro::Task<UrlListDocument::ReadOutcome> UrlListDocument::read(QStringList path
             }
             if (append && outcome.anyRead) {
                 current.keepInOrder(sortedURLOrder(current.texts(), locale));
-                loaded->appended = std::move(current);
+                loaded->items = std::move(current);
             }
             return loaded;
         });
@@ -147,9 +157,9 @@ QCoro::Task<UrlListDocument::ReadOutcome> UrlListDocument::read(QStringList path
     if (!self)
         co_return {};
     if (!append && loaded->outcome.anyRead && !loaded->outcome.error)
-        m_list->replaceAll(std::move(loaded->texts), loaded->sorted ? collationName(collationLocale()) : QString());
+        adoptReplacement(loaded->items, loaded->sorted ? collationName(collationLocale()) : QString());
     else if (append && loaded->outcome.anyRead)
-        adoptSorted(loaded->appended, version);
+        adoptSorted(loaded->items, version);
     co_return loaded->outcome;
 }
 
@@ -184,8 +194,9 @@ QCoro::Task<> UrlListDocument::put(QStringList texts, Into into)
     const quint64 version = m_version;
     QFuture<std::shared_ptr<UrlListReordering>> sorting =
         runInThread([texts = std::move(texts), locale = collationLocale(),
-                     sorted = std::make_shared<UrlListReordering>(into == Into::Append ? UrlListReordering(*m_list)
-                                                                                         : UrlListReordering())] {
+                     sorted = std::make_shared<UrlListReordering>(into == Into::Append
+                                                                      ? UrlListReordering(*m_list)
+                                                                      : UrlListReordering::replacing(*m_list))] {
             sorted->append(texts);
             sorted->keepInOrder(sortedURLOrder(sorted->texts(), locale));
             return sorted;
@@ -196,7 +207,7 @@ QCoro::Task<> UrlListDocument::put(QStringList texts, Into into)
     if (into == Into::Append) {
         adoptSorted(*sorted, version);
     } else {
-        m_list->replaceAll(sorted->texts(), collationName(collationLocale()));
+        adoptReplacement(*sorted, collationName(collationLocale()));
     }
 }
 

@@ -120,6 +120,8 @@ private:
     // Puts in place a list sorted off the GUI thread from the list at `version`; appends
     // and sorts again when the list changed since.
     void adoptSorted(UrlListReordering &sorted, quint64 version);
+    // Puts in place the items of a replacement made off the GUI thread.
+    void adoptReplacement(UrlListReordering &replacement, const QString &sortedBy);
 
     UrlProbe &m_probe;
     UrlListModel *m_list;

@@ -18,6 +18,20 @@ void freeLater(T &&doomed, qsizetype size)
         freeInBackground(std::forward<T>(doomed));
 }
 
+// QList makes a list anew when an item goes in front of the first one (its spare room
+// is at the end): a million items moved to fresh memory. Added at the end and rotated
+// to the front, the item costs one shift within the room the list has.
+template <typename T>
+void insertAt(QList<T> &list, qsizetype row, T item)
+{
+    if (row > 0 || list.isEmpty()) {
+        list.insert(row, std::move(item));
+        return;
+    }
+    list.append(std::move(item));
+    list.move(list.size() - 1, 0);
+}
+
 } // namespace
 
 int UrlListModel::rowCount(const QModelIndex &parent) const
@@ -130,8 +144,8 @@ void UrlListModel::insert(int row, const QString &text)
 {
     m_sortedBy.clear();
     beginInsertRows({}, row, row);
-    m_texts.insert(row, text);
-    m_marks.insert(row, Mark{++m_lastId, false});
+    insertAt(m_texts, row, text);
+    insertAt(m_marks, row, Mark{++m_lastId, false});
     endInsertRows();
 }
 
@@ -217,6 +231,21 @@ UrlListReordering::UrlListReordering(const UrlListModel &list)
     : m_texts(list.m_texts), m_marks(list.m_marks), m_startCount(list.count()), m_startLastId(list.m_lastId),
       m_lastId(list.m_lastId)
 {
+}
+
+UrlListReordering UrlListReordering::replacing(const UrlListModel &list)
+{
+    UrlListReordering replacement;
+    replacement.m_startCount = list.count();
+    replacement.m_startLastId = replacement.m_lastId = list.m_lastId;
+    return replacement;
+}
+
+void UrlListReordering::replaceWith(QStringList texts)
+{
+    m_marks = UrlListModel::newMarks(texts.size(), m_lastId, texts.size() / 8);
+    m_texts = std::move(texts);
+    m_appended.clear();
 }
 
 void UrlListReordering::append(const QStringList &texts)

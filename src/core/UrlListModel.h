@@ -99,6 +99,12 @@ public:
     UrlListReordering() = default;
     // The list's items as they are now, each with its identity and tick mark.
     explicit UrlListReordering(const UrlListModel &list);
+    // None of the list's items: what is appended or put in replaces them all.
+    static UrlListReordering replacing(const UrlListModel &list);
+
+    // Puts `texts` in place of the items, unticked, with identities the list has not
+    // given yet and room for the captures that follow.
+    void replaceWith(QStringList texts);
 
     // Adds unticked items after the others, with identities the list has not given yet.
     void append(const QStringList &texts);

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "TestMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -507,6 +508,42 @@ private slots:
         model.setCell(0, 2, QStringLiteral("Link"));
         QCOMPARE(header.count(), 1);
         QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Link"));
+    }
+
+    // A long table reaches the views in slices after a reset; changes meanwhile land
+    // where they belong, and a command can have every row at once.
+    void gridShowsALongTableInSlices()
+    {
+        HistoryModel model;
+        HistoryGridProxy grid(&model);
+        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int records = HistoryGridProxy::kSlice * 2;
+        std::vector<HistoryRow> lines(size_t(records), row({"d", "t", "u"}));
+        lines.insert(lines.begin(), historyHeaderTexts());
+        lines.push_back({});
+        model.loadLines(lines);
+        QCOMPARE(grid.rowCount(), HistoryGridProxy::kSlice);
+        QVERIFY(!grid.showsAll());
+
+        // A record captured meanwhile waits behind the rows not shown yet; a removal among
+        // the shown ones is shown at once.
+        model.addRecord(row({"new", "t", "u"}));
+        QCOMPARE(grid.rowCount(), HistoryGridProxy::kSlice);
+        QVERIFY(model.removeRows(1, 1));
+        QCOMPARE(grid.rowCount(), HistoryGridProxy::kSlice - 1);
+        QTRY_VERIFY(grid.showsAll());
+        QCOMPARE(grid.rowCount(), model.count() - 1);
+        QCOMPARE(grid.index(grid.rowCount() - 2, 0).data().toString(), QStringLiteral("new"));
+        QVERIFY(grid.index(grid.rowCount() - 1, 0).data().toString().isEmpty());
+
+        // A move that reaches rows not shown yet, then a command that needs them all.
+        model.loadLines(lines);
+        QVERIFY(!grid.showsAll());
+        QVERIFY(model.moveRows({}, records, 1, {}, 1));
+        QCOMPARE(grid.rowCount(), HistoryGridProxy::kSlice);
+        grid.showAll();
+        QCOMPARE(grid.rowCount(), model.count() - 1);
+        QCOMPARE(grid.mapFromSource(model.index(records, 2)).row(), records - 1);
     }
 };
 

@@ -142,9 +142,19 @@ private slots:
         list.append(start);
         SortURLList(list, english());
         list.setChecked(1, true);
+        QHash<QString, UrlListModel::ItemId> ids;
+        for (int row = 0; row < list.count(); ++row)
+            ids.insert(list.text(row), list.idAt(row));
         QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
         AddToSortedURLList(list, text, english());
         QCOMPARE(list.texts(), expected.texts());
+        // Every item keeps its identity wherever the new one went; the new one has its own.
+        QSet<UrlListModel::ItemId> distinct;
+        for (int row = 0; row < list.count(); ++row) {
+            QCOMPARE(list.idAt(row), ids.value(list.text(row), list.idAt(row)));
+            distinct.insert(list.idAt(row));
+        }
+        QCOMPARE(distinct.size(), list.count());
         QCOMPARE(list.checkedCount(), 0);
         QCOMPARE(resets.count(), 0);
         // Still known sorted: the next text is placed the same way.
@@ -159,6 +169,11 @@ private slots:
         QCOMPARE(list.texts(), (QStringList{"http://a.org", "http://b.org", "http://c.org"}));
         QVERIFY(isSortedURLList(list.texts(), english()));
         QVERIFY(!isSortedURLList({"http://b.org", "http://a.org"}, english()));
+        // An empty list takes the text as a sorted list of one.
+        UrlListModel empty;
+        AddToSortedURLList(empty, "http://b.org", english());
+        QCOMPARE(empty.texts(), QStringList{"http://b.org"});
+        QCOMPARE(empty.sortedBy(), list.sortedBy());
     }
 
     void sortClearsEveryTick()

@@ -101,20 +101,10 @@ QCoro::Task<> TFormNav::cyAdvSpeedButton1Click()
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
     if (!choice)
         co_return;
-    // The chosen filter decides the format, whatever the name's extension says. Named
-    // values only in the awaited calls: temporaries inside a co_await expression are
-    // fragile with the compiler in use.
-    const QString path = choice->path;
-    const bool html = choice->filterIndex == 2 || choice->filterIndex == 3;
-    const HtmlListVariant variant = choice->filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText;
-    std::optional<ListFileError> error;
-    if (html) {
-        m_main.HTMLListTitle = htmlListTitle(path);
-        const QString title = m_main.HTMLListTitle;
-        error = co_await m_document->writeHtml(path, title, variant);
-    } else {
-        error = co_await m_document->write(path);
-    }
+    // Named values only in the awaited calls: temporaries inside a co_await expression
+    // are fragile with the compiler in use.
+    const FileChoice chosen = *choice;
+    std::optional<ListFileError> error = co_await m_main.writeInChosenFormat(*m_document, chosen);
     if (self && error)
         m_main.reportListFileError(*error);
 }

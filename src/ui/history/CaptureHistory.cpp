@@ -719,6 +719,7 @@ void TForm5::cyAdvSpeedButton4Click() { EditSearch->clear(); }
 
 void TForm5::showSearchHit(int row, int column)
 {
+    m_grid->showAll();
     const QModelIndex cell = m_grid->mapFromSource(m_history->index(row, column));
     SGHistory->setCurrentIndex(cell);
     SGHistory->scrollTo(cell);

@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -187,6 +188,10 @@ public:
     // A list file that could not be read or written: its system error through
     // RaiseLastError, or why its content was refused.
     void reportListFileError(const FileError &error);
+    // Writes `document` to the chosen file in the format the chosen filter names (HTML
+    // links, HTML text, or text), whatever the name's extension says; an HTML list takes
+    // its title from the file's name. The caller holds the document.
+    QCoro::Task<std::optional<FileError>> writeInChosenFormat(UrlListDocument &document, FileChoice choice);
     // Puts a list file's texts into the list: replacing it (unsorted), or appended to it
     // and sorted. The file is read and sorted off the GUI thread. A failed read is
     // reported to the user and leaves the list as it was.

@@ -45,6 +45,12 @@ bool isDroppableList(const QString &suffix)
     return suffix == u"TXT" || suffix == u"LIST" || suffix == u"HTML" || suffix == u"HTM";
 }
 
+// The save dialog's filters 2 and 3 are the HTML lists.
+bool isHtmlChoice(const FileChoice &choice)
+{
+    return choice.filterIndex == 2 || choice.filterIndex == 3;
+}
+
 } // namespace
 
 void TForm1::connectListFiles()
@@ -223,6 +229,20 @@ QCoro::Task<> TForm1::cySaveListClick()
     co_await saveToDefaultList();
 }
 
+QCoro::Task<std::optional<ListFileError>> TForm1::writeInChosenFormat(UrlListDocument &document, FileChoice choice)
+{
+    std::optional<ListFileError> error;
+    if (isHtmlChoice(choice)) {
+        HTMLListTitle = htmlListTitle(choice.path);
+        const QString title = HTMLListTitle;
+        const HtmlListVariant variant = choice.filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText;
+        error = co_await document.writeHtml(choice.path, title, variant);
+    } else {
+        error = co_await document.write(choice.path);
+    }
+    co_return error;
+}
+
 QCoro::Task<> TForm1::cySaveListAsClick()
 {
     if (refuseWhileBusy())
@@ -235,20 +255,11 @@ QCoro::Task<> TForm1::cySaveListAsClick()
     const std::optional<FileChoice> choice = m_services.dialogs.saveFile(SaveListAsDlg());
     if (!choice)
         co_return;
-    // The chosen filter decides the format, whatever the name's extension says.
-    const bool html = choice->filterIndex == 2 || choice->filterIndex == 3;
+    const bool html = isHtmlChoice(*choice);
     // Named values only in the awaited calls: temporaries inside a co_await expression
     // are fragile with the compiler in use.
-    const QString path = choice->path;
-    const int filterIndex = choice->filterIndex;
-    HTMLListTitle = htmlListTitle(path);
-    const QString title = HTMLListTitle;
-    const HtmlListVariant variant = filterIndex == 2 ? HtmlListVariant::Links : HtmlListVariant::PlainText;
-    std::optional<ListFileError> error;
-    if (html)
-        error = co_await m_document->writeHtml(path, title, variant);
-    else
-        error = co_await m_document->write(path);
+    const FileChoice chosen = *choice;
+    std::optional<ListFileError> error = co_await writeInChosenFormat(*m_document, chosen);
     if (!self)
         co_return;
     if (!error && !html && QFileInfo::exists(DefaultListFile))
