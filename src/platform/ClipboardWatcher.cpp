@@ -41,6 +41,10 @@ ClipboardContent readClipboard(const ClipboardOffer &offer)
 {
     const quint64 before = offer.ownership();
     const QStringList formats = offer.formats();
+    // The owner did not answer (a busy program, an ask that timed out): nothing was read,
+    // so this copy is not done with; the next notice reads it again.
+    if (formats.isEmpty())
+        return {};
     ClipboardContent content;
     if (formats.contains(kPasswordHint)) {
         // A marker that cannot be read counts as secret.

@@ -45,7 +45,8 @@ public:
 // before and after, and a read that another copy may have mixed into is no text. A
 // copy that offers no plain text (a file manager's list of files) is no text either, nor
 // is a copy of local files: a text that is a "file:" address, or one offered beside a
-// text/uri-list that lists only "file:" addresses.
+// text/uri-list that lists only "file:" addresses. An owner that gives no formats at all
+// has not answered: nothing is read, and the ownership is 0 (not yet this copy's verdict).
 ClipboardContent readClipboard(const ClipboardOffer &offer);
 
 } // namespace quorvane

@@ -102,6 +102,15 @@ private slots:
         QCOMPARE(content.ownership, quint64(1));
     }
 
+    // A busy owner that does not answer in time has not been read: the copy's next notice
+    // must read it again, not take it for a copy already seen.
+    void anOwnerThatDoesNotAnswerIsNotACopySeen()
+    {
+        const ClipboardContent content = readClipboard(ChangingOffer({Copy{{}, QStringLiteral("late.example"), {}}}, 1000));
+        QVERIFY(!content.hasText);
+        QCOMPARE(content.ownership, quint64(0));
+    }
+
     // A secret copied right after an ordinary copy, at every point of the read.
     void aCopyInTheMiddleOfTheReadIsNotMixedIn()
     {

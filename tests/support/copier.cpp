@@ -11,7 +11,6 @@
 
 namespace {
 
-// Until another program takes the clipboard, or a while.
 // Served until another program takes the clipboard or the test ends this program: a
 // busy machine may take long to read it.
 void serveUntilReplaced(QGuiApplication &app)
