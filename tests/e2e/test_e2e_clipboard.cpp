@@ -95,7 +95,12 @@ private slots:
                 return std::any_of(server.requests().begin(), server.requests().end(),
                                    [&last](const auto &request) { return request.path == last; });
             };
-            QTRY_VERIFY_WITH_TIMEOUT(lastRequested(), kStateWait);
+            // A copier that ended early can no longer be read: said at once, not after
+            // the whole wait.
+            QTRY_VERIFY_WITH_TIMEOUT(lastRequested() || copier.state() == QProcess::NotRunning, kStateWait);
+            QVERIFY2(lastRequested(), qPrintable(QStringLiteral("the copier ended: exit code %1, %2")
+                                                     .arg(copier.exitCode())
+                                                     .arg(copier.errorString())));
             copier.kill();
             copier.waitForFinished();
             for (const auto &request : server.requests())
