@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 if [ ! -f build-fuzz/build.ninja ]; then
   launcher=""
-  command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  [ "${QUORVANE_CCACHE:-0}" = 1 ] && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
   cmake -S . -B build-fuzz -G Ninja -DQUORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" $launcher
 fi

@@ -1,27 +1,31 @@
-#include "TestMain.h"
-
-#include <QFileInfo>
+#include "TestRegistry.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace quorvane::test {
 namespace {
 
-std::map<std::string, TestRun> &registry()
+std::map<std::string, TestRun, std::less<>> &registry()
 {
-    static std::map<std::string, TestRun> tests;
+    static std::map<std::string, TestRun, std::less<>> tests;
     return tests;
+}
+
+// "/a/b/test_x.cpp" -> "test_x"
+std::string_view fileStem(std::string_view path)
+{
+    path.remove_prefix(path.find_last_of('/') + 1);
+    return path.substr(0, path.find_last_of('.'));
 }
 
 } // namespace
 
 bool registerTest(const char *sourceFile, TestRun run)
 {
-    return registry().emplace(QFileInfo(QString::fromLocal8Bit(sourceFile)).completeBaseName().toStdString(), run)
-        .second;
+    return registry().emplace(std::string(fileStem(sourceFile)), run).second;
 }
 
 } // namespace quorvane::test
@@ -30,7 +34,7 @@ bool registerTest(const char *sourceFile, TestRun run)
 int main(int argc, char *argv[])
 {
     const auto &tests = quorvane::test::registry();
-    const auto test = argc > 1 ? tests.find(argv[1]) : tests.end();
+    const auto test = argc > 1 ? tests.find(std::string_view(argv[1])) : tests.end();
     if (test == tests.end()) {
         std::fprintf(stderr, "Usage: %s <test> [Qt Test options]\nTests:\n", argv[0]);
         for (const auto &entry : tests)

@@ -2,17 +2,14 @@
 // Each test folder builds one program; every test file registers its test class under the
 // file's name, and the program's first argument picks the class to run. So each test keeps
 // its own process and its own CTest name while the folder compiles in a few units.
+#include "TestRegistry.h"
+
 #include <QApplication>
 #include <QTest>
 
 #include <type_traits>
 
 namespace quorvane::test {
-
-using TestRun = int (*)(int argc, char **argv);
-
-// Registers `run` under the name of the file `sourceFile` without its folder and suffix.
-bool registerTest(const char *sourceFile, TestRun run);
 
 struct NoApplication {
     NoApplication(int &, char **) {}
