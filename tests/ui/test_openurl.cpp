@@ -130,7 +130,7 @@ private slots:
         QFETCH(bool, started);
         FakeServices fake;
         const QString program = fake.folder.filePath(QStringLiteral("browser"));
-        makeProgram(program);
+        QVERIFY(makeProgram(program));
         fake.browserChoice = {chosen, program};
         OpenURL(fake.services, text);
         QCOMPARE(fake.launcher.opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
